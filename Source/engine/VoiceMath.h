@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+//==============================================================================
+// The voice engine's exponential: the [4/4] Pade approximant of e^x, in double
+// precision and without range reduction. Every exponential and power of the
+// voice goes through it, so pitch, cutoffs and gains share its exact curve
+// (it follows e^x closely for small x, peaks at 196.69 near x = 6.101 and
+// falls back towards 1 beyond).
+inline double padeExp (double x) noexcept
+{
+    const double numerator   = (((x + 20.0) * x + 180.0) * x + 840.0) * x + 1680.0;
+    const double denominator = (((x - 20.0) * x + 180.0) * x - 840.0) * x + 1680.0;
+    return numerator / denominator;
+}
+
+// Semitones to the argument of padeExp (ln 2 / 12).
+constexpr double semitoneToExponent = 0.057762265046666664;
+
+//==============================================================================
+// Debug lines of the voice and sound events. Debug builds write them to JUCE's
+// debug log; tests can install a capture hook to read them in any build. In a
+// release build without a hook nothing is formatted, so the audio thread never
+// allocates for a line nobody reads.
+namespace VelmoraDebugLog
+{
+    using Hook = void (*) (const juce::String&);
+
+    inline std::atomic<Hook>& hook() noexcept
+    {
+        static std::atomic<Hook> h { nullptr };
+        return h;
+    }
+
+    inline bool isEnabled() noexcept
+    {
+       #if JUCE_DEBUG
+        return true;
+       #else
+        return hook().load (std::memory_order_relaxed) != nullptr;
+       #endif
+    }
+
+    inline void write (const juce::String& line)
+    {
+        if (auto h = hook().load (std::memory_order_relaxed))
+            h (line);
+
+       #if JUCE_DEBUG
+        juce::Logger::outputDebugString (line);
+       #endif
+    }
+
+    inline void setHook (Hook newHook) noexcept { hook().store (newHook, std::memory_order_relaxed); }
+}
+
+// Writes one debug line built from a streamed expression, e.g.
+// VELMORA_DEBUG_LINE ("[stopNote] allowTailOff: " << (int) allowTailOff);
+#define VELMORA_DEBUG_LINE(streamExpression) \
+    do { if (VelmoraDebugLog::isEnabled()) VelmoraDebugLog::write (juce::String() << streamExpression); } while (false)
+
+//==============================================================================
+// Approximate equality with the tolerances of current JUCE releases (JUCE 7's
+// own helper differs): non-finite values must match exactly; otherwise equal
+// within the smallest normal value absolutely, or within one epsilon relative
+// to the larger magnitude.
+template <typename Type>
+inline bool velmoraApproximatelyEqual (Type a, Type b) noexcept
+{
+    if (! (std::isfinite (a) && std::isfinite (b)))
+        return a == b;
+
+    const auto diff = std::abs (a - b);
+    return diff <= std::numeric_limits<Type>::min()
+        || diff <= std::numeric_limits<Type>::epsilon() * std::max (std::abs (a), std::abs (b));
+}

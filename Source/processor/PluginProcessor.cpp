@@ -1,0 +1,169 @@
+#include "PluginProcessor.h"
+#include "PluginEditor.h"
+
+#include <cmath>
+
+std::atomic<float> VelmoraAudioProcessor::hostTempo { 120.0f };
+
+//==============================================================================
+VelmoraAudioProcessor::VelmoraAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      // Each group's parameters are created just before the group, so that
+      // parameters come into being in ID order "0".."354".
+      oscillator1Parameters (ParameterCatalogue::create (0, 9, choiceLists)),
+      oscillator2Parameters (ParameterCatalogue::create (10, 19, choiceLists)),
+      oscillator3Parameters (ParameterCatalogue::create (20, 25, choiceLists)),
+      oscillator4Parameters (ParameterCatalogue::create (26, 30, choiceLists)),
+      driveParameters (ParameterCatalogue::create (31, 32, choiceLists)),
+      filterParameters (ParameterCatalogue::create (33, 43, choiceLists)),
+      outputParameters (ParameterCatalogue::create (44, 44, choiceLists)),
+      envelope1Parameters (ParameterCatalogue::create (45, 82, choiceLists)),
+      envelope2Parameters (ParameterCatalogue::create (83, 120, choiceLists)),
+      lfo1Parameters (ParameterCatalogue::create (121, 159, choiceLists)),
+      lfo2Parameters (ParameterCatalogue::create (160, 198, choiceLists)),
+      glideParameters (ParameterCatalogue::create (199, 203, choiceLists)),
+      voicingParameters (ParameterCatalogue::create (204, 208, choiceLists)),
+      unisonParameters (ParameterCatalogue::create (209, 222, choiceLists)),
+      pitchwheelParameters (ParameterCatalogue::create (223, 224, choiceLists)),
+      velocityParameters (ParameterCatalogue::create (225, 256, choiceLists)),
+      aftertouchParameters (ParameterCatalogue::create (257, 288, choiceLists)),
+      controller1Parameters (ParameterCatalogue::create (289, 321, choiceLists)),
+      controller2Parameters (ParameterCatalogue::create (322, 354, choiceLists))
+{
+    // From here on the JUCE base owns every parameter; host index n is ID n.
+    for (auto* group : getParameterGroups())
+        group->addToProcessor (*this);
+}
+
+VelmoraAudioProcessor::~VelmoraAudioProcessor() = default;
+
+std::array<Parameters*, 19> VelmoraAudioProcessor::getParameterGroups() noexcept
+{
+    return { &oscillator1Parameters, &oscillator2Parameters, &oscillator3Parameters, &oscillator4Parameters,
+             &driveParameters, &filterParameters, &outputParameters, &envelope1Parameters, &envelope2Parameters,
+             &lfo1Parameters, &lfo2Parameters, &glideParameters, &voicingParameters, &unisonParameters,
+             &pitchwheelParameters, &velocityParameters, &aftertouchParameters, &controller1Parameters,
+             &controller2Parameters };
+}
+
+//==============================================================================
+const juce::String VelmoraAudioProcessor::getName() const { return "Velmora"; }
+double VelmoraAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VelmoraAudioProcessor::acceptsMidi() const { return true; }
+bool VelmoraAudioProcessor::producesMidi() const { return false; }
+bool VelmoraAudioProcessor::isMidiEffect() const { return false; }
+bool VelmoraAudioProcessor::hasEditor() const { return true; }
+int VelmoraAudioProcessor::getNumPrograms() { return 1; }
+int VelmoraAudioProcessor::getCurrentProgram() { return 0; }
+void VelmoraAudioProcessor::setCurrentProgram (int) {}
+const juce::String VelmoraAudioProcessor::getProgramName (int) { return {}; }
+
+void VelmoraAudioProcessor::changeProgramName (int, const juce::String&)
+{
+    // The name is not kept; the editor calls this after a factory reset so
+    // that the host refreshes its display of every parameter.
+    updateHostDisplay();
+}
+
+juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
+{
+    return new VelmoraAudioProcessorEditor (*this);
+}
+
+bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+float VelmoraAudioProcessor::getHostTempo() noexcept
+{
+    return hostTempo.load (std::memory_order_relaxed);
+}
+
+bool VelmoraAudioProcessor::storeHostTempo (double bpm) noexcept
+{
+    if (! std::isfinite (bpm) || bpm <= 0.0 || bpm > 100000.0)
+        return false;
+
+    hostTempo.store ((float) bpm, std::memory_order_relaxed);
+    return true;
+}
+
+void VelmoraAudioProcessor::resetHostTempo() noexcept
+{
+    hostTempo.store (120.0f, std::memory_order_relaxed);
+}
+
+void VelmoraAudioProcessor::setUnisonPage (int index, int page)
+{
+    if (index == 0)
+        unisonDisplayPage.store (page);
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::prepareToPlay (double, int)
+{
+    unisonDisplayPage.store (0);
+}
+
+void VelmoraAudioProcessor::releaseResources() {}
+
+void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
+
+    // Without a play head that reports a position the block stays silent and
+    // its MIDI never reaches the voices.
+    auto* playHead = getPlayHead();
+
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    if (const auto bpm = position->getBpm())
+        storeHostTempo (*bpm);
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml ("velmoraParameters");
+
+    for (auto* group : getParameterGroups())
+        group->writeToXml (xml);
+
+    xml.setAttribute ("unison", unisonDisplayPage.load());
+    copyXmlToBinary (xml, destData);
+}
+
+void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    for (auto* group : getParameterGroups())
+        group->readFromXml (*xml);
+
+    unisonDisplayPage.store (xml->getIntAttribute ("unison", 0));
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VelmoraAudioProcessor();
+}

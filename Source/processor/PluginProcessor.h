@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include "Oscilloscope.h"
+#include "Parameters.h"
+
+#include <atomic>
+
+class VelmoraAudioProcessor : public juce::AudioProcessor
+{
+public:
+    VelmoraAudioProcessor();
+    ~VelmoraAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // The host tempo in beats per minute, shared by every instance in the
+    // process: 120 until a host reports one.
+    static float getHostTempo() noexcept;
+
+    // Stores a tempo reported by a host. Only a finite tempo above 0 and at
+    // most 100,000 BPM is kept (anything else would overflow or divide by zero
+    // in the synced rates); otherwise the last value stays. True when stored.
+    static bool storeHostTempo (double bpm) noexcept;
+
+    // Puts the shared tempo back to 120 (tests share one process).
+    static void resetHostTempo() noexcept;
+
+    void setUnisonPage (int index, int page);
+
+private:
+    ChoiceLists choiceLists;
+
+public:
+    Oscillator1Parameters oscillator1Parameters;
+    Oscillator2Parameters oscillator2Parameters;
+    Oscillator3Parameters oscillator3Parameters;
+    Oscillator4Parameters oscillator4Parameters;
+    DriveParameters driveParameters;
+    FilterParameters filterParameters;
+    OutputParameters outputParameters;
+    Envelope1Parameters envelope1Parameters;
+    Envelope2Parameters envelope2Parameters;
+    LFO1Parameters lfo1Parameters;
+    LFO2Parameters lfo2Parameters;
+    GlideParameters glideParameters;
+    VoicingParameters voicingParameters;
+    UnisonParameters unisonParameters;
+    PitchwheelParameters pitchwheelParameters;
+    VelocityParameters velocityParameters;
+    AftertouchParameters aftertouchParameters;
+    Controller1Parameters controller1Parameters;
+    Controller2Parameters controller2Parameters;
+
+    juce::MidiKeyboardState keyboardState;
+
+    ScopeQueue scopeQueueL;
+    ScopeQueue scopeQueueR;
+
+    // The 19 groups in their fixed order (state is written and read in it).
+    std::array<Parameters*, 19> getParameterGroups() noexcept;
+
+private:
+    // The Unison panel's page: 0 shows oscillators 1-2, 1 shows 3-4. Read and
+    // written from the message thread, the host's state thread and preparation.
+    std::atomic<int> unisonDisplayPage { 0 };
+
+    static std::atomic<float> hostTempo;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
+};
