@@ -63,7 +63,14 @@ namespace VelmoraDebugLog
 // Writes one debug line built from a streamed expression, e.g.
 // VELMORA_DEBUG_LINE ("[stopNote] allowTailOff: " << (int) allowTailOff);
 #define VELMORA_DEBUG_LINE(streamExpression) \
-    do { if (VelmoraDebugLog::isEnabled()) VelmoraDebugLog::write (juce::String() << streamExpression); } while (false)
+    do { \
+        if (VelmoraDebugLog::isEnabled()) \
+        { \
+            juce::String velmoraDebugLine; \
+            velmoraDebugLine << streamExpression; \
+            VelmoraDebugLog::write (velmoraDebugLine); \
+        } \
+    } while (false)
 
 //==============================================================================
 // Approximate equality with the tolerances of current JUCE releases (JUCE 7's
