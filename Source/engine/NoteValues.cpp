@@ -1,0 +1,16 @@
+#include "NoteValues.h"
+
+float syncStepFromPosition (float position) noexcept
+{
+    const auto band = noteValueRateBand ((double) position);
+    return band >= 0 ? noteValues[band].step : noteValues[numNoteValues - 1].step;
+}
+
+float syncStepFromMilliseconds (float milliseconds) noexcept
+{
+    if (milliseconds == 0.0f)
+        return 0.0f;
+
+    const auto band = noteValueFadeInBand ((double) milliseconds);
+    return band >= 0 ? noteValues[band].step : noteValues[0].step;
+}
