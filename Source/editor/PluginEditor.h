@@ -1,7 +1,16 @@
 #pragma once
 
+#include "EditorLayout.h"
+#include "OscilloscopeViews.h"
 #include "PluginProcessor.h"
 
+#include <array>
+
+//==============================================================================
+// The plug-in's window: a fixed 1456 x 536 surface holding one panel per
+// parameter section and the information panel, the two overlaid scope views,
+// the on-screen keyboard and the tooltip window. It only lays them out and
+// paints the background behind them; the children do the work.
 class VelmoraAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -11,10 +20,24 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // The child placed in a slot of the layout; nullptr for a panel that is
+    // not part of the editor yet.
+    juce::Component* getChildInSlot (EditorLayout::Slot) noexcept;
+
 private:
+    std::array<juce::Component*, EditorLayout::numSlots> getLayoutChildren() noexcept;
+
     VelmoraAudioProcessor& audioProcessor;
 
+    // The 20 panels go here as value members, in the order of the layout's
+    // slots (oscillator 1 first, information last), each constructed with the
+    // processor and its group in the form its own constructor takes, and
+    // entered in getLayoutChildren(), which places and stacks them.
+
+    ScopeComponentL<float> scopeViewL;
+    ScopeComponentR<float> scopeViewR;
     juce::MidiKeyboardComponent keyboard;
+    juce::TooltipWindow tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
 };

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "Sound.h"
+#include "Voice.h"
 
 #include <cmath>
 
@@ -103,12 +105,66 @@ void VelmoraAudioProcessor::setUnisonPage (int index, int page)
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::prepareToPlay (double, int)
+Voice* VelmoraAudioProcessor::createVoice()
 {
+    return new Voice (oscillator1Parameters, oscillator2Parameters, oscillator3Parameters, oscillator4Parameters,
+                      driveParameters, filterParameters, envelope1Parameters, envelope2Parameters,
+                      lfo1Parameters, lfo2Parameters, glideParameters, voicingParameters, unisonParameters,
+                      pitchwheelParameters, velocityParameters, aftertouchParameters,
+                      controller1Parameters, controller2Parameters);
+}
+
+namespace
+{
+    int targetVoiceCount (const VoicingParameters& voicing)
+    {
+        return voicing.monophonic->get() ? 1 : voicing.voices->get();
+    }
+
+    // Room for the doubled MIDI of a busy block: 3 bytes and a header per event.
+    constexpr size_t reservedMidiBytes = 64 * 1024;
+}
+
+void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    synth.clearSounds();
+    synth.clearVoices();
+    synth.resetHeldNotes();
+    synth.setCurrentPlaybackSampleRate (2.0 * sampleRate);
+
+    juce::BigInteger notes, channels;
+    notes.setRange (0, 128, true);
+    channels.setRange (1, 16, true);
+    synth.addSound (new Sound (notes, channels));
+
+    for (int i = targetVoiceCount (voicingParameters); --i >= 0;)
+        synth.addVoice (createVoice());
+
+    outputGain.prepare ({ sampleRate, (juce::uint32) maximumExpectedSamplesPerBlock,
+                          (juce::uint32) getTotalNumOutputChannels() });
+    oversampling.initProcessing ((size_t) maximumExpectedSamplesPerBlock);
+    oversampling.reset();
+
+    maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    doubledMidi.ensureSize (reservedMidiBytes);
+
     unisonDisplayPage.store (0);
 }
 
 void VelmoraAudioProcessor::releaseResources() {}
+
+void VelmoraAudioProcessor::updateVoiceCount()
+{
+    const auto target = targetVoiceCount (voicingParameters);
+
+    while (synth.getNumVoices() != target)
+    {
+        if (synth.getNumVoices() > target)
+            synth.removeVoice (synth.getNumVoices() - 1);
+        else
+            synth.addVoice (createVoice());
+    }
+}
 
 void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
@@ -123,18 +179,70 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // Without a play head that reports a position the block stays silent and
     // its MIDI never reaches the voices.
-    auto* playHead = getPlayHead();
+    auto* currentPlayHead = getPlayHead();
 
-    if (playHead == nullptr)
+    if (currentPlayHead == nullptr)
         return;
 
-    const auto position = playHead->getPosition();
+    const auto position = currentPlayHead->getPosition();
 
     if (! position.hasValue())
         return;
 
     if (const auto bpm = position->getBpm())
         storeHostTempo (*bpm);
+
+    synth.setMonoRetrigger (voicingParameters.monophonic->get() ? 1 : 0);
+    updateVoiceCount();
+
+    setLatencySamples (juce::roundToInt (oversampling.getLatencyInSamples()));
+
+    // A host may send a block longer than it announced: render it in pieces
+    // that fit the oversampler's buffers.
+    if (maximumBlockSize <= 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += maximumBlockSize)
+        renderPiece (buffer, midiMessages, start, juce::jmin (maximumBlockSize, numSamples - start));
+}
+
+void VelmoraAudioProcessor::renderPiece (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                         int start, int numSamples)
+{
+    const auto numChannels = getTotalNumOutputChannels();
+
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels,
+                                        (size_t) start, (size_t) numSamples);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+
+    auto upsampled = oversampling.processSamplesUp (context.getInputBlock());
+
+    // On a mono bus the oversampler fills only channel 0; the voices add into
+    // both channels, so the other one must not hold stale samples.
+    for (auto channel = block.getNumChannels(); channel < upsampled.getNumChannels(); ++channel)
+        upsampled.getSingleChannelBlock (channel).clear();
+
+    float* channels[2] = { upsampled.getChannelPointer (0), upsampled.getChannelPointer (1) };
+    juce::AudioBuffer<float> view (channels, 2, (int) upsampled.getNumSamples());
+
+    doubledMidi.clear();
+
+    for (const auto metadata : midi)
+        if (metadata.samplePosition >= start && metadata.samplePosition < start + numSamples)
+            doubledMidi.addEvent (metadata.data, metadata.numBytes, 2 * (metadata.samplePosition - start));
+
+    synth.renderNextBlock (view, doubledMidi, 0, view.getNumSamples());
+
+    oversampling.processSamplesDown (context.getOutputBlock());
+
+    outputGain.setGainDecibels (outputParameters.gain->get());
+    outputGain.process (context);
+
+    if (numChannels >= 1)
+        scopeCollectorL.process (block.getChannelPointer (0), (size_t) numSamples);
+
+    if (numChannels >= 2)
+        scopeCollectorR.process (block.getChannelPointer (1), (size_t) numSamples);
 }
 
 //==============================================================================

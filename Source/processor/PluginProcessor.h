@@ -2,11 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include "Oscilloscope.h"
 #include "Parameters.h"
+#include "Synthesiser.h"
 
 #include <atomic>
+
+class Voice;
 
 class VelmoraAudioProcessor : public juce::AudioProcessor
 {
@@ -48,6 +52,14 @@ public:
 
     void setUnisonPage (int index, int page);
 
+    // Brings the voice pool to the size the Voicing parameters ask for: one
+    // voice when monophonic, otherwise "Voicing | Voices". Audio thread.
+    void updateVoiceCount();
+
+    int getNumVoices() const noexcept { return synth.getNumVoices(); }
+    double getSynthesiserSampleRate() const noexcept { return synth.getSampleRate(); }
+    int getSynthesiserMonoRetrigger() const noexcept { return synth.getMonoRetrigger(); }
+
 private:
     ChoiceLists choiceLists;
 
@@ -72,10 +84,23 @@ public:
     Controller1Parameters controller1Parameters;
     Controller2Parameters controller2Parameters;
 
+private:
+    Synthesiser synth;
+    juce::dsp::Oversampling<float> oversampling { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                                  false, false };
+    juce::dsp::Gain<float> outputGain;
+
+public:
     juce::MidiKeyboardState keyboardState;
 
     ScopeQueue scopeQueueL;
     ScopeQueue scopeQueueR;
+
+private:
+    ScopeCollector scopeCollectorL { scopeQueueL };
+    ScopeCollector scopeCollectorR { scopeQueueR };
+
+public:
 
     // The 19 groups in their fixed order (state is written and read in it).
     std::array<Parameters*, 19> getParameterGroups() noexcept;
@@ -86,6 +111,14 @@ private:
     std::atomic<int> unisonDisplayPage { 0 };
 
     static std::atomic<float> hostTempo;
+
+    // The host's MIDI moved to the doubled rate: an event at host sample p is
+    // handled at sample 2p. Reserved in prepareToPlay so blocks never allocate.
+    juce::MidiBuffer doubledMidi;
+    int maximumBlockSize = 0;
+
+    Voice* createVoice();
+    void renderPiece (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int numSamples);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

@@ -1,0 +1,149 @@
+#include "NoiseOscillator.h"
+
+#include "VoiceMath.h"
+
+namespace
+{
+    constexpr int maxUnisonVoices = 16;
+
+    // Cutoffs stay below this fraction of the rate the filter runs at, so the
+    // colour filter never reaches Nyquist even at very low host rates (at every
+    // rate from 22.05 kHz up the 20 kHz limit is the lower one).
+    constexpr float maxCutoffToRate = 0.49f;
+}
+
+NoiseOscillator::NoiseOscillator()
+{
+    reset();
+}
+
+void NoiseOscillator::setSeed (juce::int64 seed) noexcept
+{
+    random.setSeed (seed);
+}
+
+void NoiseOscillator::reset() noexcept
+{
+    for (auto& filter : colourFilters)
+    {
+        // Pass-through, b0 = 1, b1 = 0, a1 = 0 (a0 normalised away).
+        auto* c = filter.coefficients->getRawCoefficients();
+        c[0] = 1.0f;
+        c[1] = 0.0f;
+        c[2] = 0.0f;
+        filter.reset();
+    }
+}
+
+float NoiseOscillator::whiteNoise() noexcept
+{
+    // Uniform in -1 (inclusive) to +1 (exclusive).
+    return (float) ((double) random.nextFloat() * 2.0 - 1.0);
+}
+
+void NoiseOscillator::setCoefficients (bool highPass, float cutoffHz, double sampleRate) noexcept
+{
+    // The values of JUCE's first-order makers, normalised by a0 the same way,
+    // written into the existing coefficient objects so that nothing allocates
+    // per sample and the filters keep their state.
+    const float n = std::tan (juce::MathConstants<float>::pi * cutoffHz / static_cast<float> (sampleRate));
+    const float b0 = highPass ? 1.0f : n;
+    const float b1 = highPass ? -1.0f : n;
+    const float a0 = n + 1.0f;
+    const float a1 = n - 1.0f;
+    const float a0Inverse = a0 != 0.0f ? 1.0f / a0 : 0.0f;
+
+    for (auto& filter : colourFilters)
+    {
+        auto* c = filter.coefficients->getRawCoefficients();
+        c[0] = b0 * a0Inverse;
+        c[1] = b1 * a0Inverse;
+        c[2] = a1 * a0Inverse;
+    }
+}
+
+NoiseOscillator::StereoSample NoiseOscillator::process (const Oscillator4Parameters& oscillator4,
+                                                        const UnisonParameters& unison,
+                                                        juce::SmoothedValue<float>& smoothedCutoffNote,
+                                                        juce::SmoothedValue<float>& smoothedPan,
+                                                        juce::SmoothedValue<float>& smoothedLevel,
+                                                        float* modulationSums,
+                                                        double sampleRate) noexcept
+{
+    auto& cutoffSum = modulationSums[ModulationDestination::oscillator4Cutoff];
+    auto& panSum    = modulationSums[ModulationDestination::oscillator4Pan];
+    auto& levelSum  = modulationSums[ModulationDestination::oscillator4Level];
+
+    const float cutoffModulation = cutoffSum;
+    const float panModulation = panSum;
+    const float levelModulation = levelSum;
+    cutoffSum = panSum = levelSum = 0.0f;
+
+    if (! oscillator4.power->get())
+        return {};
+
+    // Cutoff: the smoothed note plus the modulation in semitones, back to Hz.
+    const float semitones = smoothedCutoffNote.getNextValue() - 69.0f + 1.195894f * cutoffModulation;
+    auto cutoff = (float) (440.0 * padeExp ((double) semitones * semitoneToExponent));
+    cutoff = juce::jlimit (20.0f, 20000.0f, cutoff);
+
+    const auto pan   = (float) juce::jlimit (0.0, 1.0, (double) smoothedPan.getNextValue()   + 0.01 * (double) panModulation);
+    const auto level = (float) juce::jlimit (0.0, 1.0, (double) smoothedLevel.getNextValue() + 0.01 * (double) levelModulation);
+    const float weightLeft = level * (1.0f - pan);
+    const float weightRight = level * pan;
+
+    // A rate that cannot hold a filter is a caller fault; stay silent and keep
+    // the filter state rather than let a NaN into it.
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return {};
+
+    cutoff = juce::jmin (cutoff, maxCutoffToRate * (float) sampleRate);
+
+    // Unison voices, spread like the tone oscillators' but without detune;
+    // the sum is deliberately not normalised by the voice count.
+    const int numVoices = juce::jmin (unison.oscillator4Voices->get(), maxUnisonVoices);
+    const double width = (double) unison.oscillator4Width->get();
+    const double centre = numVoices * 0.5 - 0.5;
+
+    float left = 0.0f, right = 0.0f;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        float gainLeft = 1.0f, gainRight = 1.0f;
+
+        if (numVoices > 1)
+        {
+            double d = std::abs ((double) v - centre) / centre;
+
+            if ((numVoices % 2) == 1 && v >= numVoices / 2)
+                d = -d;
+
+            if ((v % 2) == 1)
+                d = -d;
+
+            const double s = d * 0.5;
+            gainLeft  = (float) (1.0 - (0.5 - s) * width);
+            gainRight = (float) (1.0 - (0.5 + s) * width);
+        }
+
+        const float n = whiteNoise();
+        left  = left  + n * weightLeft  * gainLeft;
+        right = right + n * weightRight * gainRight;
+    }
+
+    setCoefficients (oscillator4.filterType->getIndex() == 1, cutoff, sampleRate);
+
+    StereoSample result { colourFilters[0].processSample (left), colourFilters[1].processSample (right) };
+
+    // A non-finite value (only possible from non-finite inputs) would stay in
+    // the filter state for good and silence the voice; start afresh instead.
+    if (! (std::isfinite (result.left) && std::isfinite (result.right)))
+    {
+        for (auto& filter : colourFilters)
+            filter.reset();
+
+        return {};
+    }
+
+    return result;
+}

@@ -1,0 +1,994 @@
+#include "Voice.h"
+
+#include "NoteValues.h"
+#include "PluginProcessor.h"
+#include "VoiceMath.h"
+
+#include <cmath>
+
+namespace
+{
+    // Single-precision circle constants; the phases of the voice are floats.
+    constexpr float twoPi = 6.2831855f;
+    constexpr float inverseTwoPi = 0.15915494f;
+    constexpr float inverseFourPi = 0.07957747f;
+
+    // 2 pi as the float above, widened: the LFO increments are formed in double.
+    constexpr double twoPiWide = 6.2831854820251465;
+
+    constexpr double ln2 = 0.69314718056;
+
+    // Every smoothed setting glides to a new value over this time.
+    constexpr double smoothingSeconds = 0.02205;
+
+    constexpr float releaseEndLevel = 0.005f;
+    constexpr float velocityDeltaDecay = 0.99f;
+
+    // Modulation sources, in the order they add into the sums.
+    enum Source { velocitySource, aftertouchSource, controller1Source, controller2Source,
+                  envelope1Source, envelope2Source, lfo1Source, lfo2Source };
+
+    inline bool isOn (const juce::AudioParameterBool* p) noexcept     { return p->get(); }
+
+    // "Filter | Cutoff" and "Oscillator 4 | Cutoff" are smoothed as note numbers.
+    inline float frequencyToNote (float hz) noexcept
+    {
+        return 12.0f * std::log2 (hz * 0.0022727272f) + 69.0f;
+    }
+
+    inline float clampUnit (double value) noexcept
+    {
+        return (float) juce::jlimit (0.0, 1.0, value);
+    }
+
+    inline float driveFactor (float gainDb) noexcept
+    {
+        const auto factor = (float) padeExp ((double) gainDb * 0.1151292546495);
+        return (float) juce::jlimit (1.0, 15.848931924611133, (double) factor);
+    }
+
+    // The "Basic" waveshaper: bends the cycle position around its middle by k.
+    inline float basicShape (float a, float k) noexcept
+    {
+        const float x = 2.0f * a - 1.0f;
+        float y;
+
+        if (std::isinf (k))
+        {
+            // Shape 1: the bend becomes a step from -1 to +1 at the middle.
+            y = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
+        }
+        else
+        {
+            const double numerator = (double) x * ((double) k + 1.0);
+            const double denominator = std::abs ((double) x) * (double) k + 1.0;
+
+            // Shape 0 at the ends of the cycle: the flattened curve is 0 there.
+            y = (numerator == 0.0 && denominator == 0.0) ? 0.0f
+                                                         : juce::jlimit (-1.0f, 1.0f, (float) (numerator / denominator));
+        }
+
+        return y * 0.5f + 0.5f;
+    }
+
+    // The "Pulsewidth" waveshaper: the first half of the waveform takes the
+    // fraction S of the cycle.
+    inline float pulsewidthShape (float a, float s) noexcept
+    {
+        if (a < s)
+            return a * 0.5f * (1.0f / s);
+
+        if (s >= 1.0f)
+            return 1.0f;  // the whole cycle is the first half; its end is 1
+
+        return (float) ((double) (a - s) * 0.5 * (1.0 / (1.0 - (double) s)) + 0.5);
+    }
+
+    // The soft clipper (see softClip), inlined for the per-sample path.
+    inline float clip (float x) noexcept
+    {
+        constexpr float twoThirds = 0.6666667f;
+        constexpr float oneThird = 0.33333334f;
+        const float a = 0.5f * x;
+
+        if (a >= twoThirds)
+            return 1.0f;
+
+        if (a > oneThird)
+            return (float) (1.0 - padeExp (2.0 * std::log (2.0 - 3.0 * (double) a)) / 3.0);
+
+        if (a <= -twoThirds)
+            return -1.0f;
+
+        if (a < -oneThird)
+            return (float) (padeExp (2.0 * std::log (2.0 + 3.0 * (double) a)) / 3.0 - 1.0);
+
+        return x;  // the linear middle, and NaN
+    }
+}
+
+//==============================================================================
+float softClip (float x) noexcept
+{
+    return clip (x);
+}
+
+//==============================================================================
+Voice::Voice (Oscillator1Parameters& oscillator1,
+              Oscillator2Parameters& oscillator2,
+              Oscillator3Parameters& oscillator3,
+              Oscillator4Parameters& oscillator4,
+              DriveParameters& drive,
+              FilterParameters& filter,
+              Envelope1Parameters& envelope1Params,
+              Envelope2Parameters& envelope2Params,
+              LFO1Parameters& lfo1,
+              LFO2Parameters& lfo2,
+              GlideParameters& glide,
+              VoicingParameters& voicing,
+              UnisonParameters& unison,
+              PitchwheelParameters& pitchwheel,
+              VelocityParameters& velocity,
+              AftertouchParameters& aftertouch,
+              Controller1Parameters& controller1,
+              Controller2Parameters& controller2)
+    : oscillator1Parameters (oscillator1),
+      oscillator2Parameters (oscillator2),
+      oscillator3Parameters (oscillator3),
+      oscillator4Parameters (oscillator4),
+      driveParameters (drive),
+      filterParameters (filter),
+      envelope1Parameters (envelope1Params),
+      envelope2Parameters (envelope2Params),
+      lfo1Parameters (lfo1),
+      lfo2Parameters (lfo2),
+      glideParameters (glide),
+      voicingParameters (voicing),
+      unisonParameters (unison),
+      pitchwheelParameters (pitchwheel),
+      velocityParameters (velocity),
+      aftertouchParameters (aftertouch),
+      controller1Parameters (controller1),
+      controller2Parameters (controller2)
+{
+    using namespace ModulationDestination;
+
+    // Oscillators 1 and 2 share their layout; oscillator 3 has no waveshaper
+    // and no modulator.
+    ToneOscillatorParameters* fullOscillators[2] = { &oscillator1Parameters, &oscillator2Parameters };
+    juce::AudioParameterInt* voices[3] = { unison.oscillator1Voices, unison.oscillator2Voices, unison.oscillator3Voices };
+    juce::AudioParameterFloat* randomize[3] = { unison.oscillator1Randomize, unison.oscillator2Randomize, unison.oscillator3Randomize };
+    juce::AudioParameterFloat* width[3] = { unison.oscillator1Width, unison.oscillator2Width, unison.oscillator3Width };
+    juce::AudioParameterFloat* detune[3] = { unison.oscillator1Detune, unison.oscillator2Detune, unison.oscillator3Detune };
+    juce::AudioParameterBool* glides[3] = { glide.oscillator1, glide.oscillator2, glide.oscillator3 };
+    juce::AudioParameterBool* routes[3] = { filter.oscillator1, filter.oscillator2, filter.oscillator3 };
+
+    for (int n = 0; n < numToneOscillators; ++n)
+    {
+        auto& osc = tone[n];
+        osc.unisonVoices = voices[n];
+        osc.unisonRandomize = randomize[n];
+        osc.unisonWidth = width[n];
+        osc.unisonDetune = detune[n];
+        osc.glide = glides[n];
+        osc.routeToFilter = routes[n];
+        osc.transposeSmoother = smoothedTranspose + n;
+        osc.phaseSmoother = smoothedPhase + n;
+        osc.panSmoother = smoothedPan + n;
+        osc.levelSmoother = smoothedLevel + n;
+
+        if (n < 2)
+        {
+            auto& p = *fullOscillators[n];
+            osc.power = p.power;
+            osc.waveform = p.waveform;
+            osc.waveshaper = p.waveshaper;
+            osc.modulator = p.modulator;
+            osc.shapeSmoother = smoothedShape + n;
+            osc.modulationSmoother = smoothedModulation + n;
+
+            const int first = n == 0 ? oscillator1Transpose : oscillator2Transpose;
+            osc.transposeSum = first;
+            osc.phaseSum = first + 1;
+            osc.shapeSum = first + 2;
+            osc.modulationSum = first + 3;
+            osc.panSum = first + 4;
+            osc.levelSum = first + 5;
+            osc.partner = 1 - n;
+        }
+        else
+        {
+            osc.power = oscillator3.power;
+            osc.waveform = oscillator3.waveform;
+            osc.transposeSum = oscillator3Transpose;
+            osc.phaseSum = oscillator3Phase;
+            osc.panSum = oscillator3Pan;
+            osc.levelSum = oscillator3Level;
+        }
+    }
+
+    // The parameter behind each smoothed value, in declaration order.
+    juce::AudioParameterFloat* const sources[numSmoothedValues] = {
+        oscillator1.transpose, oscillator2.transpose, oscillator3.transpose,
+        oscillator1.phase, oscillator2.phase, oscillator3.phase,
+        oscillator1.shape, oscillator2.shape,
+        oscillator1.modulation, oscillator2.modulation,
+        oscillator1.pan, oscillator2.pan, oscillator3.pan, oscillator4.pan,
+        oscillator1.level, oscillator2.level, oscillator3.level, oscillator4.level,
+        drive.gain,
+        oscillator4.cutoff,
+        filter.cutoff,
+        filter.resonance, filter.gain, filter.mix,
+        envelope1Params.level, envelope2Params.level,
+        lfo1.pulsewidth, lfo2.pulsewidth,
+        lfo1.frequency, lfo2.frequency,
+        lfo1.level, lfo2.level
+    };
+
+    for (int i = 0; i < numSmoothedValues; ++i)
+    {
+        smoothedSource[i] = sources[i];
+        smoothedIsCutoff[i] = (i == smoothedNoiseCutoff || i == smoothedFilterCutoff);
+        smoothed[i].setCurrentAndTargetValue (targetValueOf (i));
+    }
+
+    const ModulationDepths* depthGroups[numSources] = { &velocity, &aftertouch, &controller1, &controller2,
+                                                        &envelope1Params, &envelope2Params, &lfo1, &lfo2 };
+
+    for (int s = 0; s < numSources; ++s)
+        for (int d = 0; d < numDestinations; ++d)
+            depthParameters[s][d] = depthGroups[s]->getDepth (d);
+
+    envelopeParameters[0] = &envelope1Params;
+    envelopeParameters[1] = &envelope2Params;
+    envelopes[0] = &envelope1;
+    envelopes[1] = &envelope2;
+    lfoParameters[0] = &lfo1;
+    lfoParameters[1] = &lfo2;
+
+    // The amplitude type is chosen by its item text; the list never changes,
+    // so the text's index stands for it.
+    for (int i = 0; i < 2; ++i)
+        lfoZeroToOneIndex[i] = lfoParameters[i]->amplitudeType->choices.indexOf ("0 to 1");
+}
+
+Voice::~Voice() = default;
+
+//==============================================================================
+bool Voice::canPlaySound (SynthesiserSound* sound)
+{
+    return dynamic_cast<Sound*> (sound) != nullptr;
+}
+
+void Voice::startNote (int midiNoteNumber, float velocity, SynthesiserSound* sound,
+                       int currentPitchWheelPosition, int currentControllerNumber, int currentControllerValue,
+                       int numberOfPressedKeys, int previousNote)
+{
+    VELMORA_DEBUG_LINE ("[StartNote] midiNoteNumber: " << midiNoteNumber
+                        << ", velocity: " << velocity
+                        << ", currentPitchWheelPosition: " << currentPitchWheelPosition
+                        << ", currentControllerNumber: " << currentControllerNumber
+                        << ", currentControllerValue: " << currentControllerValue
+                        << ", numberOfPressedKeys: " << numberOfPressedKeys
+                        << ", previousNote: " << previousNote);
+
+    if (! canPlaySound (sound))
+        return;
+
+    // Pitch. Without a usable rate the voice stays silent instead of running
+    // at an infinite increment.
+    const auto rate = (float) getSampleRate();
+    const auto frequency = (float) juce::MidiMessage::getMidiNoteInHertz (midiNoteNumber, 440.0);
+    phaseIncrement = rate > 0.0f ? frequency * twoPi / rate : 0.0f;
+    noteNumber = (float) midiNoteNumber;
+
+    // Velocity levels: the render moves from the level kept at the last stop
+    // to the new one.
+    for (int i = 0; i < 2; ++i)
+    {
+        const float s = envelopeParameters[i]->sensitivity->get();
+        const float level = (1.0f - s) + s * velocity;
+        envelopeVelocityDelta[i] = level - envelopeReleasedLevel[i];
+        envelopeVelocityLevel[i] = level;
+    }
+
+    velocityValue = velocity;
+    setPitchBendFromWheel (currentPitchWheelPosition);
+
+    controller1Value = currentControllerNumber == controller1Parameters.ccNumber->get()
+                           ? (float) currentControllerValue * 0.0078125f : 0.0f;
+    controller2Value = currentControllerNumber == controller2Parameters.ccNumber->get()
+                           ? (float) currentControllerValue * 0.0078125f : 0.0f;
+
+    // Glide time.
+    double time = glideParameters.time->get();
+
+    if (time > 0.0 && time < 0.05)
+        time = 0.0;
+
+    const auto mode = glideParameters.mode->getCurrentChoiceName();
+
+    if (mode == "Always")
+    {
+        if (glideArmed)
+            glideTime = (float) time;
+        else
+            glideArmed = true;
+    }
+    else if (mode == "Legato")
+    {
+        glideTime = numberOfPressedKeys < 2 ? 0.0f : (float) time;
+    }
+
+    // Unison start offsets, in cycles within [1 - Randomize, 1).
+    unisonGenerator.seed (useFixedUnisonSeed ? fixedUnisonSeed : (std::uint32_t) randomDevice());
+
+    for (int n = 0; n < numToneOscillators; ++n)
+    {
+        const auto& osc = tone[n];
+
+        if (! isOn (osc.power))
+            continue;
+
+        const float w = osc.unisonRandomize->get() * 0.5f;
+        const auto lo = (float) (0.5 - (double) w);
+        const float hi = w + 0.5f;
+        std::uniform_real_distribution<float> draw (lo, hi);
+
+        for (int i = 0; i < unisonVoiceCount (n); ++i)
+        {
+            const float d = draw (unisonGenerator);
+            unisonStartOffsets[n][i] = (float) ((double) d + (0.5 - (double) w));
+        }
+    }
+
+    // Envelopes: a monophonic legato line keeps the envelopes of its first note.
+    if (isOn (voicingParameters.monophonic) && isOn (voicingParameters.legato))
+    {
+        if (legatoHeld)
+            return;
+
+        envelope1.noteOn();
+        envelope2.noteOn();
+        legatoHeld = true;
+    }
+    else
+    {
+        envelope1.noteOn();
+        envelope2.noteOn();
+    }
+
+    for (int i = 0; i < 2; ++i)
+    {
+        lfoResetPending[i] = true;
+        lfoFadeIn[i] = 0.0f;
+    }
+}
+
+void Voice::stopNote (float /*velocity*/, bool allowTailOff)
+{
+    VELMORA_DEBUG_LINE ("[stopNote] allowTailOff: " << (allowTailOff ? 1 : 0));
+
+    for (int i = 0; i < 2; ++i)
+        envelopeReleasedLevel[i] = envelopeVelocityLevel[i];
+
+    if (allowTailOff)
+    {
+        envelope1.noteOff();
+        envelope2.noteOff();
+        legatoHeld = false;
+    }
+    else
+    {
+        if (! isOn (voicingParameters.legato))
+            for (auto* envelope : envelopes)
+                if (envelope->isActive())
+                    envelope->noteOff();
+
+        clearCurrentNote();
+    }
+
+    lfoResetPending[0] = lfoResetPending[1] = false;
+}
+
+void Voice::pitchWheelMoved (int pitchWheelValue)
+{
+    VELMORA_DEBUG_LINE ("[pitchWheelMoved] pitchWheelValue: " << (float) pitchWheelValue);
+    setPitchBendFromWheel (pitchWheelValue);
+}
+
+void Voice::controllerMoved (int newControllerNumber, int newControllerValue)
+{
+    ControllerParameters* controllers[2] = { &controller1Parameters, &controller2Parameters };
+    float* values[2] = { &controller1Value, &controller2Value };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        if (newControllerNumber == controllers[i]->ccNumber->get())
+        {
+            VELMORA_DEBUG_LINE ("[controllerMoved] newControllerNumber: " << newControllerNumber
+                                << ", newControllerValue: " << newControllerValue);
+            *values[i] = (float) newControllerValue * 0.0078125f;
+        }
+    }
+}
+
+void Voice::channelPressureChanged (int newChannelPressureValue)
+{
+    VELMORA_DEBUG_LINE ("[channelPressureChanged] newChannelPressureValue: " << (float) newChannelPressureValue);
+    aftertouchValue = (float) newChannelPressureValue * 0.0078125f;
+}
+
+void Voice::setPitchBendFromWheel (int wheelPosition) noexcept
+{
+    const auto u = (float) ((double) (float) wheelPosition * (1.0 / 8192.0) - 1.0);
+    pitchBend = u >= 0.0f ? u * pitchwheelParameters.pbPlus->get()
+                          : (-u) * pitchwheelParameters.pbMinus->get();
+}
+
+int Voice::unisonVoiceCount (int n) const noexcept
+{
+    return juce::jlimit (0, maxUnisonEntries, tone[n].unisonVoices->get());
+}
+
+//==============================================================================
+float Voice::targetValueOf (int i) const noexcept
+{
+    const float value = smoothedSource[i]->get();
+    return smoothedIsCutoff[i] ? frequencyToNote (value) : value;
+}
+
+void Voice::rearmSmoothing (double rate)
+{
+    // Each call starts from the previous call's targets and ramps to the
+    // parameters' present values. A target within rounding of the old one
+    // counts as unchanged.
+    const int steps = rate > 0.0 ? (int) std::floor (smoothingSeconds * rate) : 0;
+
+    for (int i = 0; i < numSmoothedValues; ++i)
+    {
+        auto& value = smoothed[i];
+        value.reset (steps);
+
+        const float target = targetValueOf (i);
+
+        if (! velmoraApproximatelyEqual (target, value.getTargetValue()))
+            value.setTargetValue (target);
+    }
+}
+
+void Voice::buildDepthTables()
+{
+    for (int s = 0; s < numSources; ++s)
+    {
+        int count = 0;
+
+        for (int d = 0; d < numDestinations; ++d)
+        {
+            const auto* parameter = depthParameters[s][d];
+            const float depth = parameter != nullptr ? parameter->get() : 0.0f;
+            depths[s][d] = depth;
+
+            if (depth != 0.0f)
+                activeDestinations[s][count++] = (std::uint8_t) d;
+        }
+
+        numActive[s] = count;
+    }
+}
+
+inline void Voice::addSource (int source, float value) noexcept
+{
+    const float* row = depths[source];
+    const std::uint8_t* list = activeDestinations[source];
+
+    for (int i = 0; i < numActive[source]; ++i)
+    {
+        const int d = list[i];
+        modulationSums[d] += row[d] * value;
+    }
+}
+
+//==============================================================================
+float Voice::renderEnvelopeSource (int i) noexcept
+{
+    auto& levelSum = modulationSums[ModulationDestination::envelope1Level + i];
+    auto& envelope = *envelopes[i];
+
+    if (! isOn (envelopeParameters[i]->power))
+    {
+        envelope.reset();
+        levelSum = 0.0f;
+        return 0.0f;
+    }
+
+    const float m = 0.01f * levelSum;
+    const float level = smoothed[smoothedEnvelopeLevel + i].getNextValue() + m;
+    levelSum = 0.0f;
+
+    envelopeVelocityDelta[i] = envelopeVelocityDelta[i] * velocityDeltaDecay;
+
+    const float value = juce::jlimit (0.0f, 1.0f, (envelopeVelocityLevel[i] - envelopeVelocityDelta[i])
+                                                      * envelope.getLevel()
+                                                      * juce::jlimit (0.0f, 1.0f, level));
+    addSource (envelope1Source + i, value);
+    return value;
+}
+
+void Voice::renderLfoSource (int i, double rate) noexcept
+{
+    auto& p = *lfoParameters[i];
+    const int firstSum = i == 0 ? ModulationDestination::lfo1Pulsewidth : ModulationDestination::lfo2Pulsewidth;
+    auto& pulsewidthSum = modulationSums[firstSum];
+    auto& frequencySum = modulationSums[firstSum + 1];
+    auto& levelSum = modulationSums[firstSum + 2];
+
+    if (! isOn (p.power))
+    {
+        pulsewidthSum = frequencySum = levelSum = 0.0f;
+        return;
+    }
+
+    auto& phase = lfoPhase[i];
+    auto& fadeIn = lfoFadeIn[i];
+
+    const float frequency = juce::jlimit (0.01f, 100.0f, smoothed[smoothedLfoFrequency + i].getNextValue() + frequencySum);
+    frequencySum = 0.0f;
+
+    // The phase reset waits until envelope 1 has left its attack.
+    if (isOn (p.reset) && lfoResetPending[i] && envelope1.getState() != EnvelopeGenerator::attackState)
+    {
+        phase = p.resetPoint->get() * twoPi;
+        lfoResetPending[i] = false;
+    }
+
+    const bool synchronised = isOn (p.synchronize);
+    const float fadeInTime = p.fadeIn->get();
+    float step = 0.0f;
+
+    if (synchronised)
+    {
+        step = syncStepFromPosition (frequency);
+        const double tempo = VelmoraAudioProcessor::getHostTempo();
+        phase += (tempo / (double) step) * twoPiWide / rate;
+        fadeIn += (tempo / (double) syncStepFromMilliseconds (fadeInTime)) / rate;
+    }
+    else
+    {
+        phase += (double) frequency * twoPiWide / rate;
+        fadeIn += 1000.0 / ((double) fadeInTime * rate);  // infinite at 0 ms, where it is not used
+    }
+
+    const float width = juce::jlimit (0.0f, 1.0f, smoothed[smoothedLfoPulsewidth + i].getNextValue() + 0.01f * pulsewidthSum);
+    pulsewidthSum = 0.0f;
+
+    const int waveform = p.waveform->getIndex();
+    float b;
+
+    if (waveform == 5)
+    {
+        b = waveforms.sampleAndHold (phase);
+
+        // Slew towards the previous sample's random value. The one-pole's
+        // coefficient is held at 1: above it the held value would overshoot.
+        const float slewTime = synchronised
+                                   ? step * 6283.1855f * width / VelmoraAudioProcessor::getHostTempo()
+                                   : width * 6283.1855f / frequency;
+        float held = lfoHeldRaw[i];
+
+        if (slewTime > 0.0f)
+        {
+            const float denominator = slewTime * 0.001f * (float) rate;
+
+            if (denominator >= twoPi)
+                held = (lfoHeldRaw[i] - lfoHeldOutput[i]) * twoPi / denominator + lfoHeldOutput[i];
+        }
+
+        lfoHeldOutput[i] = held;
+        lfoHeldRaw[i] = b;
+        b = held;
+    }
+    else
+    {
+        // Skew: the first `width` of the cycle plays the first half of the waveform.
+        const float x = phase * inverseTwoPi;
+        float skewed;
+
+        if (width > x)
+            skewed = phase * inverseFourPi / width;
+        else if (width >= 1.0f)
+            skewed = 1.0f;  // width 1 at the very end of a cycle
+        else
+            skewed = (float) ((double) (x - width) * 0.5 / (1.0 - (double) width) + 0.5);
+
+        const float shapedPhase = skewed * twoPi;
+
+        switch (waveform)
+        {
+            case 1:  b = waveforms.triangle (shapedPhase); break;
+            case 2:  b = waveforms.rampUp (shapedPhase); break;
+            case 3:  b = waveforms.rampDown (shapedPhase); break;
+            case 4:  b = waveforms.square (shapedPhase); break;
+            default: b = waveforms.sine (shapedPhase); break;
+        }
+    }
+
+    if (p.amplitudeType->getIndex() == lfoZeroToOneIndex[i])
+        b = b * 0.5f + 0.5f;
+
+    float amplitude = juce::jlimit (0.0f, 1.0f, smoothed[smoothedLfoLevel + i].getNextValue() + 0.01f * levelSum);
+    levelSum = 0.0f;
+
+    if (fadeInTime > 0.0f)
+    {
+        if (fadeIn >= 1.0f)
+            fadeIn = 1.0f;
+
+        amplitude = amplitude * fadeIn;
+    }
+
+    addSource (lfo1Source + i, juce::jlimit (-1.0f, 1.0f, amplitude * b));
+}
+
+//==============================================================================
+void Voice::updateUnisonLayout (ToneOscillator& osc, int voices, float spread, float width) noexcept
+{
+    osc.layoutVoices = voices;
+    osc.layoutSpread = spread;
+    osc.layoutWidth = width;
+
+    if (voices == 1)
+    {
+        osc.detune[0] = 0.0f;
+        osc.gainL[0] = osc.gainR[0] = 1.0f;
+        return;
+    }
+
+    const double centre = voices * 0.5 - 0.5;
+    const float detuneStep = 1.0f / (float) (voices - 1);
+
+    for (int v = 0; v < voices; ++v)
+    {
+        osc.detune[v] = spread * (float) v * detuneStep - spread * 0.5f;
+
+        double d = std::abs ((double) v - centre) / centre;
+
+        if ((voices % 2) == 1 && v >= voices / 2)
+            d = -d;
+
+        if ((v % 2) == 1)
+            d = -d;
+
+        const double s = d * 0.5;
+        osc.gainL[v] = (float) (1.0 - (0.5 - s) * (double) width);
+        osc.gainR[v] = (float) (1.0 - (0.5 + s) * (double) width);
+    }
+}
+
+Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
+{
+    auto& osc = tone[n];
+    float* sums = modulationSums;
+    const bool full = osc.waveshaper != nullptr;
+
+    if (! isOn (osc.power))
+    {
+        sums[osc.transposeSum] = sums[osc.phaseSum] = sums[osc.panSum] = sums[osc.levelSum] = 0.0f;
+
+        if (full)
+            sums[osc.shapeSum] = sums[osc.modulationSum] = 0.0f;
+
+        return {};
+    }
+
+    // Settings of this sample: smoothed value plus modulation, held in range.
+    const auto transpose = (float) juce::jlimit (-64.0, 64.0, (double) smoothed[osc.transposeSmoother].getNextValue()
+                                                                  + (double) sums[osc.transposeSum]);
+    const float phaseOffset = clampUnit ((double) smoothed[osc.phaseSmoother].getNextValue() + 0.01 * (double) sums[osc.phaseSum]);
+    float shape = 0.0f, modulation = 0.0f;
+
+    if (full)
+    {
+        shape = clampUnit ((double) smoothed[osc.shapeSmoother].getNextValue() + 0.01 * (double) sums[osc.shapeSum]);
+        modulation = clampUnit ((double) smoothed[osc.modulationSmoother].getNextValue() + 0.01 * (double) sums[osc.modulationSum]);
+        sums[osc.shapeSum] = sums[osc.modulationSum] = 0.0f;
+    }
+
+    const float pan = clampUnit ((double) smoothed[osc.panSmoother].getNextValue() + 0.01 * (double) sums[osc.panSum]);
+    const float level = clampUnit ((double) smoothed[osc.levelSmoother].getNextValue() + 0.01 * (double) sums[osc.levelSum]);
+    sums[osc.transposeSum] = sums[osc.phaseSum] = sums[osc.panSum] = sums[osc.levelSum] = 0.0f;
+
+    const int numVoices = unisonVoiceCount (n);
+
+    if (numVoices < 1)
+        return {};
+
+    const float spread = osc.unisonDetune->get() * voicingParameters.rangeOfDetune->get();
+    const float width = osc.unisonWidth->get();
+
+    if (numVoices != osc.layoutVoices || spread != osc.layoutSpread || width != osc.layoutWidth)
+        updateUnisonLayout (osc, numVoices, spread, width);
+
+    // Values fixed for the sample, each worked out only where it is used.
+    const int shaper = full ? osc.waveshaper->getIndex() : 0;
+    double syncRatio = 1.0, phaseModulationDepth = 0.0;
+    float bend = 0.0f;
+
+    if (shaper == 1)
+    {
+        const float b = 2.0f * shape - 1.0f;
+        bend = 2.0f * b / (1.0f - b);
+    }
+    else if (shaper == 2)
+    {
+        syncRatio = padeExp ((double) (4.0f * shape) * ln2);
+    }
+
+    bool phaseModulated = false, ringModulated = false;
+    float modulator = 0.0f;
+
+    if (full)
+    {
+        const int choice = osc.modulator->getIndex();
+
+        if (choice >= 1 && choice <= 4)
+        {
+            const int source = (choice == 1 || choice == 3) ? osc.partner : 2;
+
+            if (isOn (tone[source].power))
+            {
+                phaseModulated = choice <= 2;
+                ringModulated = ! phaseModulated;
+                modulator = oscillatorOutputs[source];
+            }
+        }
+
+        if (phaseModulated)
+            phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
+    }
+
+    const float weightLeft = level * (1.0f - pan);
+    const float weightRight = level * pan;
+
+    // Glide: the one increment of the oscillator steps towards each unison
+    // voice's target in turn. A step of twice the distance or more would not
+    // converge; the increment then takes its target at once.
+    const bool glideOn = isOn (osc.glide) && glideTime > 0.0f;
+    const float glideDenominator = glideTime * 0.001f * rateF;
+    const bool glideJumps = ! glideOn || ! (twoPi / glideDenominator < 2.0f);
+
+    const float voicingTranspose = voicingParameters.transpose->get();
+    const int waveform = osc.waveform->getIndex();
+
+    float current = glidedIncrements[n];
+    float target = glideTargets[n];
+    float* phases = unisonPhases[n];
+    const float* offsets = unisonStartOffsets[n];
+    float left = 0.0f, right = 0.0f, y = oscillatorOutputs[n];
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        current = glideJumps ? target : (target - current) * twoPi / glideDenominator + current;
+
+        const float semitones = osc.detune[v] + transpose + pitchBend + voicingTranspose;
+        target = (float) ((double) phaseIncrement * padeExp ((double) semitones * semitoneToExponent));
+
+        phases[v] += current;
+
+        float a = phases[v] * inverseTwoPi + phaseOffset + offsets[v];
+
+        if (a > 1.0f && a < 2.0f)
+            a -= 1.0f;
+        else if (a > 2.0f)
+            a -= 2.0f;
+
+        float o;
+
+        switch (shaper)
+        {
+            case 1:  o = basicShape (a, bend); break;
+            case 2:
+                o = (float) ((double) a * syncRatio);
+                if (o > 1.0f)
+                    o = std::fmod (o, 1.0f);
+                break;
+            case 3:  o = pulsewidthShape (a, shape); break;
+            default: o = a; break;
+        }
+
+        if (phaseModulated)
+        {
+            o = (float) ((double) o + ((double) modulator * 0.5 + 0.5) * phaseModulationDepth);
+
+            if (o > 1.0f)
+                o = std::fmod (o, 1.0f);
+        }
+
+        const float wavePhase = o * twoPi;
+
+        switch (waveform)
+        {
+            case 0:  y = waveforms.sine (wavePhase); break;
+            case 1:  y = waveforms.triangle (wavePhase); break;
+            case 3:  y = waveforms.square (wavePhase); break;
+            default: y = waveforms.sawtooth (wavePhase); break;
+        }
+
+        if (ringModulated)
+            y = y + (modulator * y - y) * modulation;
+
+        left = left + y * osc.gainL[v] * weightLeft;
+        right = right + y * osc.gainR[v] * weightRight;
+    }
+
+    glidedIncrements[n] = current;
+    glideTargets[n] = target;
+    oscillatorOutputs[n] = y;
+    return { left, right };
+}
+
+Voice::Stereo Voice::renderNoiseOscillator() noexcept
+{
+    const auto out = noiseOscillator.process (oscillator4Parameters, unisonParameters,
+                                    smoothed[smoothedNoiseCutoff], smoothed[smoothedPan + 3], smoothed[smoothedLevel + 3],
+                                    modulationSums, getSampleRate());
+    return { out.left, out.right };
+}
+
+void Voice::renderFilter (Stereo& toFilter, int numChannels) noexcept
+{
+    const auto out = multiModeFilter.process (toFilter.left, toFilter.right, numChannels, filterParameters, voicingParameters,
+                                     smoothed[smoothedFilterCutoff], smoothed[smoothedResonance],
+                                     smoothed[smoothedFilterGain], smoothed[smoothedFilterMix],
+                                     modulationSums, noteNumber, pitchBend, getSampleRate());
+    toFilter = { out.left, out.right };
+}
+
+//==============================================================================
+void Voice::endVoice() noexcept
+{
+    clearCurrentNote();
+    phaseIncrement = 0.0f;
+
+    for (int n = 0; n < numToneOscillators; ++n)
+        std::fill (unisonPhases[n], unisonPhases[n] + unisonVoiceCount (n), 0.0f);
+}
+
+void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    const double rate = getSampleRate();
+    rearmSmoothing (rate);
+    buildDepthTables();
+
+    if (phaseIncrement == 0.0f || numSamples <= 0)
+        return;
+
+    const auto rateF = (float) rate;
+    const int numChannels = outputBuffer.getNumChannels();
+    juce::AudioParameterBool* const routes[4] = { filterParameters.oscillator1, filterParameters.oscillator2,
+                                                  filterParameters.oscillator3, filterParameters.oscillator4 };
+
+    for (int sampleIndex = startSample; sampleIndex < startSample + numSamples; ++sampleIndex)
+    {
+        // Modulation sources.
+        addSource (velocitySource, velocityValue);
+        addSource (aftertouchSource, aftertouchValue);
+        addSource (controller1Source, controller1Value);
+        addSource (controller2Source, controller2Value);
+        const float amplitude = renderEnvelopeSource (0);
+        renderEnvelopeSource (1);
+        renderLfoSource (0, rate);
+        renderLfoSource (1, rate);
+
+        // Oscillators.
+        Stereo oscillators[4];
+
+        for (int n = 0; n < numToneOscillators; ++n)
+            oscillators[n] = renderToneOscillator (n, rateF);
+
+        oscillators[3] = renderNoiseOscillator();
+
+        // Drive factor and routing.
+        auto& driveSum = modulationSums[ModulationDestination::driveGain];
+        const float gain = (float) ((double) driveSum * 0.24) + smoothed[smoothedDriveGain].getNextValue();
+        driveSum = 0.0f;
+
+        if (gain != lastDriveGain)
+        {
+            lastDriveGain = gain;
+            lastDriveFactor = driveFactor (gain);
+        }
+
+        const float factor = lastDriveFactor;
+
+        Stereo toFilter, bypass;
+
+        for (int n = 0; n < 4; ++n)
+        {
+            auto& pair = isOn (routes[n]) ? toFilter : bypass;
+            pair.left = pair.left + oscillators[n].left;
+            pair.right = pair.right + oscillators[n].right;
+        }
+
+        const bool backward = isOn (driveParameters.backward);
+
+        auto drivePairs = [&]
+        {
+            bypass.left = clip (bypass.left * factor);
+            toFilter.left = clip (toFilter.left * factor);
+            bypass.right = clip (bypass.right * factor);
+            toFilter.right = clip (toFilter.right * factor);
+        };
+
+        if (! backward)
+            drivePairs();
+
+        renderFilter (toFilter, numChannels);
+
+        if (backward)
+            drivePairs();
+
+        // Output under envelope 1. The voice is stereo: further channels get nothing.
+        if (numChannels > 1)
+            outputBuffer.addSample (1, sampleIndex, (toFilter.right + bypass.right) * amplitude);
+
+        if (numChannels > 0)
+            outputBuffer.addSample (0, sampleIndex, (toFilter.left + bypass.left) * amplitude);
+
+        // End of the envelopes and of the voice.
+        if (envelope1.isReleasing() && envelope1.getLevel() <= releaseEndLevel)
+        {
+            envelope1.reset();
+            envelopeVelocityDelta[0] = 0.0f;
+        }
+
+        if (envelope1.isIdle())
+        {
+            endVoice();
+            return;
+        }
+
+        if (envelope2.isReleasing() && envelope2.getLevel() <= releaseEndLevel)
+        {
+            envelope2.reset();
+            envelopeVelocityDelta[1] = 0.0f;
+        }
+
+        for (auto& delta : envelopeVelocityDelta)
+            if (std::abs (delta) <= releaseEndLevel)
+                delta = 0.0f;
+
+        // Phase wrapping, once per sample.
+        for (int n = 0; n < numToneOscillators; ++n)
+        {
+            float* phases = unisonPhases[n];
+            const int count = unisonVoiceCount (n);
+
+            for (int v = 0; v < count; ++v)
+                if (phases[v] > twoPi)
+                    phases[v] -= twoPi;
+        }
+
+        for (auto& phase : lfoPhase)
+            if (phase > twoPi)
+                phase -= twoPi;
+
+        // Envelope update: the sources read these levels at the next sample.
+        for (int i = 0; i < 2; ++i)
+        {
+            auto& p = *envelopeParameters[i];
+
+            if (! isOn (p.power))
+                continue;
+
+            auto seconds = [] (const juce::AudioParameterFloat* ms)
+            {
+                return juce::jlimit (0.0f, 50.0f, (float) ((double) ms->get() * 0.001));
+            };
+
+            envelopes[i]->setParameters (seconds (p.attack), seconds (p.decay),
+                                         juce::jlimit (0.0f, 1.0f, p.sustain->get()), seconds (p.release));
+            envelopes[i]->process (rateF);
+        }
+    }
+}

@@ -1,0 +1,252 @@
+#pragma once
+
+#include "EnvelopeGenerator.h"
+#include "MultiModeFilter.h"
+#include "NoiseOscillator.h"
+#include "Parameters.h"
+#include "Sound.h"
+#include "Synthesiser.h"
+#include "Waveforms.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <random>
+
+//==============================================================================
+// The drive's soft clipper: linear within +-2/3, a quadratic knee (formed
+// through padeExp of twice the logarithm) up to +-4/3, then held at +-1.
+// NaN passes through unchanged.
+float softClip (float x) noexcept;
+
+//==============================================================================
+/** The instrument's synthesiser voice: three tone oscillators with unison and
+    glide, the noise oscillator, drive, filter, two envelopes, two LFOs and the
+    8 x 32 modulation matrix, all read live from the parameter groups.
+
+    The note events only set per-voice values and start or release the
+    envelopes; renderNextBlock does the per-sample work and adds the voice's
+    stereo output into the synthesiser's buffer.
+*/
+class Voice : public SynthesiserVoice
+{
+public:
+    Voice (Oscillator1Parameters& oscillator1,
+           Oscillator2Parameters& oscillator2,
+           Oscillator3Parameters& oscillator3,
+           Oscillator4Parameters& oscillator4,
+           DriveParameters& drive,
+           FilterParameters& filter,
+           Envelope1Parameters& envelope1Parameters,
+           Envelope2Parameters& envelope2Parameters,
+           LFO1Parameters& lfo1,
+           LFO2Parameters& lfo2,
+           GlideParameters& glide,
+           VoicingParameters& voicing,
+           UnisonParameters& unison,
+           PitchwheelParameters& pitchwheel,
+           VelocityParameters& velocity,
+           AftertouchParameters& aftertouch,
+           Controller1Parameters& controller1,
+           Controller2Parameters& controller2);
+
+    ~Voice() override;
+
+    bool canPlaySound (SynthesiserSound* sound) override;
+
+    void startNote (int midiNoteNumber, float velocity, SynthesiserSound* sound,
+                    int currentPitchWheelPosition, int currentControllerNumber, int currentControllerValue,
+                    int numberOfPressedKeys, int previousNote) override;
+
+    void stopNote (float velocity, bool allowTailOff) override;
+    void pitchWheelMoved (int pitchWheelValue) override;
+    void controllerMoved (int newControllerNumber, int newControllerValue) override;
+    void channelPressureChanged (int newChannelPressureValue) override;
+
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+    using SynthesiserVoice::renderNextBlock;
+
+    //==============================================================================
+    static constexpr int numToneOscillators = 3;
+    static constexpr int maxUnisonEntries = 64;
+    static constexpr int numSources = 8;
+    static constexpr int numDestinations = ModulationDestination::count;
+    static constexpr int numSmoothedValues = 32;
+
+    // Every note normally seeds its unison start offsets from the system's
+    // random device. With a fixed seed set, every following note seeds from
+    // that value instead (one seed per note either way), so tests can
+    // reproduce the offsets.
+    void setFixedUnisonSeed (std::uint32_t seed) noexcept     { fixedUnisonSeed = seed; useFixedUnisonSeed = true; }
+    void clearFixedUnisonSeed() noexcept                      { useFixedUnisonSeed = false; }
+
+    // Read-only views of per-voice state that the sound does not show directly.
+    float getPhaseIncrement() const noexcept                  { return phaseIncrement; }
+    float getPitchBend() const noexcept                       { return pitchBend; }
+    float getGlideTime() const noexcept                       { return glideTime; }
+    float getUnisonStartOffset (int oscillator, int unisonVoice) const noexcept
+    {
+        return unisonStartOffsets[oscillator][unisonVoice];
+    }
+    bool isLegatoHeld() const noexcept                        { return legatoHeld; }
+    const EnvelopeGenerator& getEnvelope (int index) const noexcept { return index == 0 ? envelope1 : envelope2; }
+
+private:
+    //==============================================================================
+    // Index of each smoothed value in `smoothed`, in declaration order.
+    enum SmoothedIndex
+    {
+        smoothedTranspose = 0,              // [3] oscillators 1-3
+        smoothedPhase = 3,                  // [3]
+        smoothedShape = 6,                  // [2] oscillators 1-2
+        smoothedModulation = 8,             // [2]
+        smoothedPan = 10,                   // [4] oscillators 1-4
+        smoothedLevel = 14,                 // [4]
+        smoothedDriveGain = 18,
+        smoothedNoiseCutoff = 19,           // as a note number
+        smoothedFilterCutoff = 20,          // as a note number
+        smoothedResonance = 21,
+        smoothedFilterGain = 22,
+        smoothedFilterMix = 23,
+        smoothedEnvelopeLevel = 24,         // [2]
+        smoothedLfoPulsewidth = 26,         // [2]
+        smoothedLfoFrequency = 28,          // [2]
+        smoothedLfoLevel = 30               // [2]
+    };
+
+    // What a tone oscillator reads: its settings, its smoothed values and its
+    // modulation sums. Oscillator 3 has no waveshaper and no modulator.
+    struct ToneOscillator
+    {
+        juce::AudioParameterBool* power = nullptr;
+        juce::AudioParameterChoice* waveform = nullptr;
+        juce::AudioParameterChoice* waveshaper = nullptr;
+        juce::AudioParameterChoice* modulator = nullptr;
+        juce::AudioParameterInt* unisonVoices = nullptr;
+        juce::AudioParameterFloat* unisonRandomize = nullptr;
+        juce::AudioParameterFloat* unisonWidth = nullptr;
+        juce::AudioParameterFloat* unisonDetune = nullptr;
+        juce::AudioParameterBool* glide = nullptr;
+        juce::AudioParameterBool* routeToFilter = nullptr;
+
+        int transposeSmoother = 0, phaseSmoother = 0, shapeSmoother = -1, modulationSmoother = -1,
+            panSmoother = 0, levelSmoother = 0;
+        int transposeSum = 0, phaseSum = 0, shapeSum = -1, modulationSum = -1, panSum = 0, levelSum = 0;
+
+        int partner = 0;   // the oscillator that modulator entries 1 and 3 name
+
+        // The unison layout (detune per voice, side gains) depends only on
+        // the voice count, the detune spread and the width; it is rebuilt when
+        // one of them changes.
+        int layoutVoices = -1;
+        float layoutSpread = 0.0f, layoutWidth = 0.0f;
+        float detune[maxUnisonEntries] {};
+        float gainL[maxUnisonEntries] {};
+        float gainR[maxUnisonEntries] {};
+    };
+
+    struct Stereo
+    {
+        float left = 0.0f, right = 0.0f;
+    };
+
+    //==============================================================================
+    void rearmSmoothing (double rate);
+    void buildDepthTables();
+    void addSource (int source, float value) noexcept;
+
+    float renderEnvelopeSource (int index) noexcept;
+    void renderLfoSource (int index, double rate) noexcept;
+    Stereo renderToneOscillator (int n, float rateF) noexcept;
+    Stereo renderNoiseOscillator() noexcept;
+    void renderFilter (Stereo& toFilter, int numChannels) noexcept;
+
+    void updateUnisonLayout (ToneOscillator& osc, int voices, float spread, float width) noexcept;
+    float targetValueOf (int smootherIndex) const noexcept;
+    void setPitchBendFromWheel (int wheelPosition) noexcept;
+    void endVoice() noexcept;
+    int unisonVoiceCount (int n) const noexcept;
+
+    //==============================================================================
+    Oscillator1Parameters& oscillator1Parameters;
+    Oscillator2Parameters& oscillator2Parameters;
+    Oscillator3Parameters& oscillator3Parameters;
+    Oscillator4Parameters& oscillator4Parameters;
+    DriveParameters& driveParameters;
+    FilterParameters& filterParameters;
+    Envelope1Parameters& envelope1Parameters;
+    Envelope2Parameters& envelope2Parameters;
+    LFO1Parameters& lfo1Parameters;
+    LFO2Parameters& lfo2Parameters;
+    GlideParameters& glideParameters;
+    VoicingParameters& voicingParameters;
+    UnisonParameters& unisonParameters;
+    PitchwheelParameters& pitchwheelParameters;
+    VelocityParameters& velocityParameters;
+    AftertouchParameters& aftertouchParameters;
+    Controller1Parameters& controller1Parameters;
+    Controller2Parameters& controller2Parameters;
+
+    Waveforms waveforms;
+    NoiseOscillator noiseOscillator;
+    MultiModeFilter multiModeFilter;
+    EnvelopeGenerator envelope1 { 0.0f, 0.0f, 0.0f, 0.0f };
+    EnvelopeGenerator envelope2 { 0.0f, 0.0f, 0.0f, 0.0f };
+
+    bool legatoHeld = false;
+    bool lfoResetPending[2] { false, false };
+    bool glideArmed = false;
+    float noteNumber = 0.0f;
+    float lfoFadeIn[2] { 0.0f, 0.0f };
+    float envelopeVelocityLevel[2] { 0.0f, 0.0f };
+    float envelopeVelocityDelta[2] { 0.0f, 0.0f };
+    float envelopeReleasedLevel[2] { 0.0f, 0.0f };
+    float lfoPhase[2] { 0.0f, 0.0f };
+    float phaseIncrement = 0.0f;
+    float oscillatorOutputs[numToneOscillators] {};
+    float unisonPhases[numToneOscillators][maxUnisonEntries] {};
+    float glideTargets[numToneOscillators] {};
+    float glidedIncrements[numToneOscillators] {};
+    float unisonStartOffsets[numToneOscillators][maxUnisonEntries] {};
+    float glideTime = 0.0f;
+    float pitchBend = 0.0f;
+    float aftertouchValue = 0.0f;
+    float velocityValue = 0.0f;
+    float controller1Value = 0.0f;
+    float controller2Value = 0.0f;
+    float modulationSums[numDestinations] {};
+    float lfoHeldRaw[2] { 0.0f, 0.0f };
+    float lfoHeldOutput[2] { 0.0f, 0.0f };
+
+    // The drive factor of the last gain seen (a gain that has not changed
+    // gives the same factor without another exponential).
+    float lastDriveGain = 0.0f;
+    float lastDriveFactor = 1.0f;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoothed[numSmoothedValues];
+
+    //==============================================================================
+    // Lookup tables built once at construction.
+    juce::AudioParameterFloat* smoothedSource[numSmoothedValues] {};
+    juce::AudioParameterFloat* depthParameters[numSources][numDestinations] {};
+    bool smoothedIsCutoff[numSmoothedValues] {};
+    const ModulationDepths* sourceDepths[numSources] {};
+    EnvelopeParameters* envelopeParameters[2] {};
+    EnvelopeGenerator* envelopes[2] {};
+    LFOParameters* lfoParameters[2] {};
+    int lfoZeroToOneIndex[2] { -1, -1 };
+    ToneOscillator tone[numToneOscillators];
+
+    // Per render call: the depths and, per source, its non-zero destinations.
+    float depths[numSources][numDestinations] {};
+    std::uint8_t activeDestinations[numSources][numDestinations] {};
+    int numActive[numSources] {};
+
+    // Unison start offsets: one generator seeded per note.
+    std::random_device randomDevice;
+    std::mt19937 unisonGenerator;
+    std::uint32_t fixedUnisonSeed = 0;
+    bool useFixedUnisonSeed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Voice)
+};

@@ -1,0 +1,422 @@
+#include "EditorTestSupport.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <malloc.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    struct ExpectedPlacement
+    {
+        EditorLayout::Slot slot;
+        const char* name;
+        juce::Rectangle<int> bounds;
+    };
+
+    // The editor's children, bottom to top, with their bounds in editor pixels.
+    const ExpectedPlacement expectedLayout[] = {
+        { EditorLayout::oscillator1, "oscillator 1 panel", {    0,   0,  576, 112 } },
+        { EditorLayout::oscillator2, "oscillator 2 panel", {    0, 112,  576, 112 } },
+        { EditorLayout::oscillator3, "oscillator 3 panel", {    0, 224,  352, 112 } },
+        { EditorLayout::oscillator4, "oscillator 4 panel", {  352, 224,  224, 112 } },
+        { EditorLayout::drive,       "drive panel",        {  576,   0,   72, 336 } },
+        { EditorLayout::filter,      "filter panel",       {  648,   0,  128, 336 } },
+        { EditorLayout::output,      "output panel",       {  776,   0,   72, 336 } },
+        { EditorLayout::envelope1,   "envelope 1 panel",   {  848,   0,  352, 168 } },
+        { EditorLayout::envelope2,   "envelope 2 panel",   {  848, 168,  352, 168 } },
+        { EditorLayout::lfo1,        "LFO 1 panel",        { 1200,   0,  128, 336 } },
+        { EditorLayout::lfo2,        "LFO 2 panel",        { 1328,   0,  128, 336 } },
+        { EditorLayout::glide,       "glide panel",        {    0, 336,  184, 112 } },
+        { EditorLayout::voicing,     "voicing panel",      {  184, 336,  240, 112 } },
+        { EditorLayout::unison,      "unison panel",       {  424, 336,  480, 112 } },
+        { EditorLayout::pitchwheel,  "pitch-wheel panel",  {  904, 336,  352, 112 } },
+        { EditorLayout::velocity,    "velocity panel",     { 1024, 336,   56, 112 } },
+        { EditorLayout::aftertouch,  "aftertouch panel",   { 1080, 336,   56, 112 } },
+        { EditorLayout::controller1, "controller 1 panel", { 1136, 336,   56, 112 } },
+        { EditorLayout::controller2, "controller 2 panel", { 1192, 336,   64, 112 } },
+        { EditorLayout::information, "information panel",  { 1256, 344,  200, 192 } },
+        { EditorLayout::scopeLeft,   "left scope view",    { 1264, 360,  120,  80 } },
+        { EditorLayout::scopeRight,  "right scope view",   { 1264, 360,  120,  80 } },
+        { EditorLayout::keyboard,    "keyboard",           {    8, 448, 1240,  80 } },
+    };
+
+    static_assert (std::size (expectedLayout) == EditorLayout::numSlots);
+
+    const juce::Rectangle<int> scopeArea { 1264, 360, 120, 80 };
+
+    class SteadyPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (120.0);
+            info.setIsPlaying (true);
+            return info;
+        }
+    };
+
+    // Plays the host's part: processes blocks on its own thread, as fast as
+    // the processor takes them, and feeds the scope queues a tone.
+    class RenderThread : public juce::Thread
+    {
+    public:
+        explicit RenderThread (VelmoraAudioProcessor& p) : juce::Thread ("render"), processor (p) {}
+        ~RenderThread() override { stopThread (5000); }
+
+        std::atomic<int> blocksRendered { 0 };
+
+        void run() override
+        {
+            juce::AudioBuffer<float> buffer (2, ScopeQueue::blockSize);
+            juce::MidiBuffer midi;
+            std::array<float, ScopeQueue::blockSize> tone;
+
+            for (size_t i = 0; i < tone.size(); ++i)
+                tone[i] = 0.8f * std::sin (juce::MathConstants<float>::twoPi * (float) i / 128.0f);
+
+            while (! threadShouldExit())
+            {
+                midi.clear();
+                processor.processBlock (buffer, midi);
+                processor.scopeQueueL.push (tone.data());
+                processor.scopeQueueR.push (tone.data());
+                ++blocksRendered;
+                wait (1);
+            }
+        }
+
+    private:
+        VelmoraAudioProcessor& processor;
+    };
+
+    struct EditorShell : public ::testing::Test
+    {
+        VelmoraAudioProcessor processor;
+        std::unique_ptr<VelmoraAudioProcessorEditor> editor;
+        std::unique_ptr<EditorTest::ScreenLock> screenLock;
+
+        void SetUp() override
+        {
+            editor.reset (dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+            ASSERT_NE (editor, nullptr);
+        }
+
+        void TearDown() override
+        {
+            if (editor != nullptr && editor->isOnDesktop())
+                editor->removeFromDesktop();
+
+            editor.reset();
+            screenLock.reset();
+        }
+
+        // Puts the editor in a window of its own at the top left of the screen.
+        void showOnScreen()
+        {
+            screenLock = std::make_unique<EditorTest::ScreenLock>();
+            editor->setTopLeftPosition (0, 0);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            editor->toFront (true);
+            EditorTest::runFor (200);
+        }
+
+        template <typename Child>
+        Child* findChild()
+        {
+            for (auto* c : editor->getChildren())
+                if (auto* found = dynamic_cast<Child*> (c))
+                    return found;
+
+            return nullptr;
+        }
+
+        juce::MidiKeyboardComponent* keyboard()
+        {
+            return dynamic_cast<juce::MidiKeyboardComponent*> (editor->getChildInSlot (EditorLayout::keyboard));
+        }
+
+        void pushConstant (ScopeQueue& queue, float value)
+        {
+            std::array<float, ScopeQueue::blockSize> block;
+            block.fill (value);
+            queue.push (block.data());
+        }
+
+        void tickScopes()
+        {
+            for (auto slot : { EditorLayout::scopeLeft, EditorLayout::scopeRight })
+                if (auto* timer = dynamic_cast<juce::Timer*> (editor->getChildInSlot (slot)))
+                    timer->timerCallback();
+        }
+    };
+}
+
+//==============================================================================
+TEST_F (EditorShell, OpensAtItsFixedSizeAndCannotBeResized)
+{
+    EXPECT_EQ (editor->getWidth(), 1456);
+    EXPECT_EQ (editor->getHeight(), 536);
+    EXPECT_FALSE (editor->isResizable());
+    EXPECT_EQ (processor.getActiveEditor(), editor.get());
+}
+
+TEST_F (EditorShell, ChildrenAreStackedInTableOrderAtTheTablesBounds)
+{
+    int previousIndex = -1;
+    int placed = 0;
+
+    for (const auto& expected : expectedLayout)
+    {
+        SCOPED_TRACE (expected.name);
+        auto* child = editor->getChildInSlot (expected.slot);
+
+        if (child == nullptr)
+            continue;   // a panel that is not part of the editor yet
+
+        ++placed;
+        EXPECT_EQ (child->getParentComponent(), editor.get());
+        EXPECT_TRUE (child->isVisible());
+        EXPECT_EQ (child->getBounds(), expected.bounds);
+
+        const auto index = editor->getIndexOfChildComponent (child);
+        EXPECT_GT (index, previousIndex) << "stacked above everything placed before it";
+        previousIndex = index;
+    }
+
+    // The views and the keyboard are always there; the keyboard lies above
+    // every other laid-out child.
+    for (auto slot : { EditorLayout::scopeLeft, EditorLayout::scopeRight, EditorLayout::keyboard })
+        EXPECT_NE (editor->getChildInSlot (slot), nullptr) << expectedLayout[slot].name;
+
+    EXPECT_NE (dynamic_cast<ScopeComponentL<float>*> (editor->getChildInSlot (EditorLayout::scopeLeft)), nullptr);
+    EXPECT_NE (dynamic_cast<ScopeComponentR<float>*> (editor->getChildInSlot (EditorLayout::scopeRight)), nullptr);
+    ASSERT_NE (keyboard(), nullptr);
+
+    // Besides the laid-out children there is only the (hidden) tooltip window.
+    auto* tooltips = findChild<juce::TooltipWindow>();
+    ASSERT_NE (tooltips, nullptr);
+    EXPECT_FALSE (tooltips->isVisible());
+    EXPECT_EQ (editor->getNumChildComponents(), placed + 1);
+
+    for (auto* child : editor->getChildren())
+    {
+        if (child != tooltips)
+        {
+            EXPECT_LE (editor->getIndexOfChildComponent (child), editor->getIndexOfChildComponent (keyboard()));
+        }
+    }
+}
+
+TEST_F (EditorShell, ChildrenKeepTheirBoundsWhateverSizeTheHostSets)
+{
+    editor->setSize (800, 300);
+    editor->setSize (2000, 900);
+
+    for (const auto& expected : expectedLayout)
+    {
+        if (auto* child = editor->getChildInSlot (expected.slot))
+        {
+            EXPECT_EQ (child->getBounds(), expected.bounds) << expected.name;
+        }
+    }
+}
+
+TEST_F (EditorShell, TheUpperBlockIsDarkerThanTheStripBelowIt)
+{
+    const auto image = EditorTest::snapshot (*editor);
+    ASSERT_EQ (image.getWidth(), 1456);
+    ASSERT_EQ (image.getHeight(), 536);
+
+    // Points where no child paints: margins, gaps and panel corners.
+    const struct { int x, y; juce::uint32 argb; } samples[] = {
+        {    0,   0, 0xff272727 },
+        {  700,   2, 0xff272727 },
+        { 1455, 335, 0xff272727 },
+        {    0, 335, 0xff272727 },
+        {    0, 336, 0xff292929 },
+        { 1455, 337, 0xff292929 },
+        {    3, 460, 0xff292929 },     // left of the keyboard
+        {  600, 532, 0xff292929 },     // below the keyboard
+        { 1252, 500, 0xff292929 },     // between the keyboard and the information corner
+        { 1455, 535, 0xff292929 },
+    };
+
+    for (const auto& s : samples)
+        EXPECT_EQ (image.getPixelAt (s.x, s.y), juce::Colour (s.argb)) << s.x << ", " << s.y;
+}
+
+TEST_F (EditorShell, TheKeyboardIsHorizontalWithKeysTwentyFourPixelsWide)
+{
+    auto* keys = keyboard();
+    ASSERT_NE (keys, nullptr);
+    EXPECT_EQ (keys->getOrientation(), juce::MidiKeyboardComponent::horizontalKeyboard);
+    EXPECT_FLOAT_EQ (keys->getKeyWidth(), 24.0f);
+
+    // White keys C, D, E sit 24 pixels apart.
+    EXPECT_FLOAT_EQ (keys->getKeyStartPosition (62) - keys->getKeyStartPosition (60), 24.0f);
+    EXPECT_FLOAT_EQ (keys->getKeyStartPosition (64) - keys->getKeyStartPosition (62), 24.0f);
+}
+
+TEST_F (EditorShell, ClickingAKeyPlaysItsNoteOnTheProcessorsKeyboardState)
+{
+    SKIP_WITHOUT_DISPLAY();     // the keyboard finds keys only on screen
+    showOnScreen();
+
+    auto* keys = keyboard();
+    ASSERT_NE (keys, nullptr);
+
+    // Low on a white key, below the black keys.
+    const juce::Point<float> position (keys->getKeyStartPosition (62) + 12.0f, 70.0f);
+    const auto note = keys->getNoteAndVelocityAtPosition (position).note;
+    ASSERT_GE (note, 0);
+
+    keys->mouseDown (EditorTest::mouseEventAt (*keys, position));
+    EXPECT_TRUE (processor.keyboardState.isNoteOn (1, note));
+
+    keys->mouseUp (EditorTest::mouseEventAt (*keys, position));
+    EXPECT_FALSE (processor.keyboardState.isNoteOn (1, note));
+}
+
+TEST_F (EditorShell, TheScopeViewsShowBothChannelsWithTheRightOneOnTop)
+{
+    // Ink of a trace at y is shared by rows y - 1 and y: take the stronger one.
+    const auto trace = [] (const juce::Image& image, int y)
+    {
+        const auto upper = image.getPixelAt (scopeArea.getX() + 60, scopeArea.getY() + y - 1);
+        const auto lower = image.getPixelAt (scopeArea.getX() + 60, scopeArea.getY() + y);
+        return upper.getBrightness() > lower.getBrightness() ? upper : lower;
+    };
+    const juce::Colour dark (0xff242424);
+
+    // Different channels: the left trace at +0.5 (y 20), the right at -0.5 (y 60).
+    pushConstant (processor.scopeQueueL, 0.5f);
+    pushConstant (processor.scopeQueueR, -0.5f);
+    tickScopes();
+    auto image = EditorTest::snapshot (*editor);
+
+    EXPECT_EQ (trace (image, 5), dark);
+    const auto cyanExcess = trace (image, 20).getBlue() - trace (image, 20).getRed();
+    EXPECT_GT (cyanExcess, 60) << "cyan left trace";
+    EXPECT_GT (trace (image, 60).getRed(), dark.getRed() + 40) << "grey right trace";
+    EXPECT_NEAR (trace (image, 60).getRed(), trace (image, 60).getBlue(), 2) << "grey right trace";
+
+    // Identical channels: the grey trace covers the cyan one (anti-aliased
+    // edges leave a tint), and nothing else is drawn.
+    pushConstant (processor.scopeQueueL, 0.25f);
+    pushConstant (processor.scopeQueueR, 0.25f);
+    tickScopes();
+    image = EditorTest::snapshot (*editor);
+
+    const auto shared = trace (image, 30);
+    EXPECT_GT (shared.getRed(), dark.getRed() + 30) << shared.toString();
+    EXPECT_LT (shared.getBlue() - shared.getRed(), cyanExcess * 3 / 4) << shared.toString();
+
+    for (int y : { 5, 20, 40, 60, 75 })
+        EXPECT_EQ (trace (image, y), dark) << "row " << y;
+}
+
+//==============================================================================
+TEST_F (EditorShell, TheTooltipWindowShowsATipAfterSevenHundredMilliseconds)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    juce::TextButton probe ("probe");
+    probe.setTooltip ("probe tip");
+    editor->addAndMakeVisible (probe);
+    probe.setBounds (500, 380, 40, 40);
+
+    showOnScreen();
+
+    auto* tooltips = findChild<juce::TooltipWindow>();
+    ASSERT_NE (tooltips, nullptr);
+    ASSERT_FALSE (tooltips->isVisible());
+
+    juce::Desktop::setMousePosition (probe.localPointToGlobal (probe.getLocalBounds().getCentre()));
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    ASSERT_TRUE (EditorTest::runUntil ([&]
+    {
+        editor->repaint();   // flushes the pointer warp to the X server
+        return mouse.getComponentUnderMouse() == &probe;
+    }, 2000));
+    const auto hoverStart = juce::Time::getMillisecondCounter();
+
+    ASSERT_TRUE (EditorTest::runUntil ([&] { return tooltips->isVisible(); }, 3000)) << "no tip shown";
+    const auto shownAfter = (int) (juce::Time::getMillisecondCounter() - hoverStart);
+
+    // The window polls every 123 ms, so the tip shows between 700 ms and about
+    // two polls later (with some slack for a busy machine).
+    EXPECT_GE (shownAfter, 660);
+    EXPECT_LE (shownAfter, 1500);
+    EXPECT_EQ (tooltips->getTipFor (probe), "probe tip");
+    EXPECT_EQ (tooltips->getParentComponent(), editor.get());
+
+    editor->removeChildComponent (&probe);
+}
+
+//==============================================================================
+namespace
+{
+    size_t heapInUse()
+    {
+        const auto info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    }
+}
+
+TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBehind)
+{
+    VelmoraAudioProcessor processor;
+    SteadyPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, ScopeQueue::blockSize);
+
+    RenderThread render (processor);
+    render.startThread();
+
+    auto openShowAndClose = [&processor]
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EditorTest::runFor (40);                       // scope timers take blocks
+        EditorTest::snapshot (*editor);                // and everything paints
+        processor.keyboardState.noteOn (1, 60, 0.8f);  // the keyboard talks to the audio thread
+        EditorTest::runFor (10);
+        processor.keyboardState.noteOff (1, 60, 0.0f);
+        editor.reset();
+        EXPECT_EQ (processor.getActiveEditor(), nullptr);
+    };
+
+    // Warm up caches (fonts, images) before measuring.
+    for (int i = 0; i < 3; ++i)
+        openShowAndClose();
+
+    const auto before = heapInUse();
+    std::unique_ptr<juce::AudioProcessorEditor> one (processor.createEditorIfNeeded());
+    const auto oneEditor = heapInUse() - before;
+    one.reset();
+
+    const auto start = heapInUse();
+
+    for (int i = 0; i < 20; ++i)
+        openShowAndClose();
+
+    const auto grown = heapInUse() > start ? heapInUse() - start : 0;
+
+    EXPECT_TRUE (render.stopThread (5000));
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+
+    EXPECT_GT (render.blocksRendered.load(), 20);
+    // The allocator's own bookkeeping grows a little over the first opens and
+    // then levels off (a few kilobytes); an editor, or a fifth of one, left
+    // behind on every open would add up to four editors' worth or more.
+    EXPECT_GT (oneEditor, 0u);
+    EXPECT_LT (grown, 4 * oneEditor) << grown << " bytes stayed behind; one editor takes " << oneEditor;
+}

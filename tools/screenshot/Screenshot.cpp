@@ -1,0 +1,123 @@
+// Opens the editor in a window on a processor that has rendered a held note,
+// lets the scope views take their blocks, and writes the editor as a PNG.
+
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    class SteadyPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (120.0);
+            info.setIsPlaying (true);
+            return info;
+        }
+    };
+
+    // Feeds the scopes the way the processor does, from a tone of our own, for
+    // when the processor has produced nothing to show.
+    void feedTestTone (VelmoraAudioProcessor& processor)
+    {
+        ScopeCollector left (processor.scopeQueueL), right (processor.scopeQueueR);
+        std::array<float, blockSize> l, r;
+        double phase = 0.0;
+        const auto increment = juce::MathConstants<double>::twoPi * 261.63 / sampleRate;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            for (int i = 0; i < blockSize; ++i, phase += increment)
+            {
+                l[(size_t) i] = (float) (0.7 * std::sin (phase) + 0.2 * std::sin (3.0 * phase));
+                r[(size_t) i] = (float) (0.5 * std::sin (phase + 0.6));
+            }
+
+            left.process (l.data(), l.size());
+            right.process (r.data(), r.size());
+        }
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: velmora_screenshot <output.png>\n";
+        return 2;
+    }
+
+    // JUCE keeps its non-fatal X error handlers only for a standalone program.
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::ScopedJuceInitialiser_GUI juceInit;
+
+    VelmoraAudioProcessor processor;
+    SteadyPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    // Play middle C for half a second.
+    processor.keyboardState.noteOn (1, 60, 0.8f);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < (int) (0.5 * sampleRate) / blockSize; ++block)
+    {
+        midi.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    if (processor.scopeQueueL.getNumWaiting() == 0 && processor.scopeQueueR.getNumWaiting() == 0)
+    {
+        std::cout << "the processor gave the scopes nothing; showing a test tone instead\n";
+        feedTestTone (processor);
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    // Keep the pointer off the keyboard, whose keys light up under it.
+    juce::Desktop::setMousePosition (editor->localPointToGlobal (juce::Point<int> (700, 700)));
+
+    // The views take one block per 33 ms tick; give them all of them.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    file.deleteFile();
+
+    bool written = false;
+
+    {
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        written = out.openedOk() && png.writeImageToStream (image, out);
+    }
+
+    editor->removeFromDesktop();
+    editor.reset();
+    processor.keyboardState.noteOff (1, 60, 0.0f);
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+
+    if (! written)
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::cout << "wrote " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
+    return 0;
+}
