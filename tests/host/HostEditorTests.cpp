@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "HostSupport.h"
+#include "StandaloneXErrors.h"
+
+#include <cstdlib>
+
+// The host opens the plug-in's view in a window of its own, as a DAW does.
+TEST (RealHostEditor, OpensAt1456By536AndClosesCleanly)
+{
+    const auto* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == 0)
+        GTEST_SKIP() << "needs a display (the test command runs under xvfb-run)";
+
+    auto instance = createVelmoraInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditor());
+        ASSERT_NE (editor, nullptr);
+
+        juce::DocumentWindow window ("Velmora host", juce::Colours::black, 0);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+        EXPECT_EQ (editor->getWidth(), 1456);
+        EXPECT_EQ (editor->getHeight(), 536);
+
+        window.clearContentComponent();
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+}
