@@ -26,15 +26,10 @@ namespace
     // float. Real keys (note, bend and transpose) stay far inside it.
     constexpr float keyFollowKeyLimit = 1024.0f;
 
-    // Cutoff factor of the key follow: one octave per octave of the key, note
-    // 48 being the point of no change.
-    float keyFollowFactor (float key) noexcept
+    // Cutoff factor of the key follow for a whole key number: one octave per
+    // octave of the key, note 48 being the point of no change.
+    float keyFollowFactorOfKeyNumber (int keyNumber) noexcept
     {
-        if (std::isnan (key))
-            return 1.0f;
-
-        const auto clampedKey = juce::jlimit (-keyFollowKeyLimit, keyFollowKeyLimit, key);
-        const auto keyNumber = (int) clampedKey; // towards zero
         const auto keyHz = (float) juce::MidiMessage::getMidiNoteInHertz (keyNumber);
         const double ratio = (double) keyHz / juce::MidiMessage::getMidiNoteInHertz (48);
         return (float) padeExp (std::log (ratio));
@@ -71,6 +66,26 @@ double FilterSection::process (double x, double g, double d, double w0, double w
     }
 
     return m0 * x + m1 * b + m2 * l;
+}
+
+//==============================================================================
+float MultiModeFilter::keyFollowFactor (float key) noexcept
+{
+    if (std::isnan (key))
+        return 1.0f;
+
+    const auto clampedKey = juce::jlimit (-keyFollowKeyLimit, keyFollowKeyLimit, key);
+    const auto keyNumber = (int) clampedKey; // towards zero
+
+    // The key rarely changes within a note, and the factor costs a power and
+    // a logarithm: keep the last one.
+    if (keyNumber != cachedKeyNumber)
+    {
+        cachedKeyNumber = keyNumber;
+        cachedKeyFollowFactor = keyFollowFactorOfKeyNumber (keyNumber);
+    }
+
+    return cachedKeyFollowFactor;
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <limits>
+
 //==============================================================================
 // tan(w) as the [7/6] rational approximant, in double precision: better than
 // 1e-9 relative below w = 1.2, with its pole at w = pi/2 like tan itself.
@@ -77,7 +79,13 @@ public:
                           double sampleRate) noexcept;
 
 private:
+    float keyFollowFactor (float key) noexcept;
+
     FilterSection sections[4]; // first left, first right, second left, second right
+
+    // The key-follow factor of the last key number seen.
+    int cachedKeyNumber = std::numeric_limits<int>::min();
+    float cachedKeyFollowFactor = 1.0f;
 
     JUCE_LEAK_DETECTOR (MultiModeFilter)
 };

@@ -7,6 +7,9 @@
 
 #include "PluginProcessor.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -93,6 +96,60 @@ namespace
         processor.setPlayHead (nullptr);
     }
 
+    // A fingerprint of a fixed render, to prove that a speed-up leaves every
+    // sample as it was: the heavy patch without its random parts (no noise,
+    // no unison randomness), and the default patch, with notes, bends,
+    // controllers and releases.
+    juce::uint64 fingerprint (bool heavy)
+    {
+        VelmoraAudioProcessor processor;
+        SteadyPlayHead playHead;
+        processor.setPlayHead (&playHead);
+
+        if (heavy)
+        {
+            makeHeavyPatch (processor);
+            *processor.oscillator4Parameters.power = false;
+            *processor.controller1Parameters.ccNumber = 1;
+        }
+
+        processor.prepareToPlay (sampleRate, blockSize);
+        juce::uint64 hash = 1469598103934665603ull;
+
+        for (int block = 0; block < 400; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            if (block % 50 == 0)
+                for (int i = 0; i < 8; ++i)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 40 + i * 5 + block / 50, 0.3f + 0.08f * (float) i), i * 37);
+            if (block % 50 == 40)
+                for (int i = 0; i < 8; ++i)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, 40 + i * 5 + block / 50), i * 11);
+            if (block % 7 == 3)
+                midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 997) % 16384), 100);
+            if (block % 5 == 1)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, block % 128), 200);
+            if (block % 9 == 2)
+                midi.addEvent (juce::MidiMessage::channelPressureChange (1, (block * 3) % 128), 300);
+
+            processor.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    juce::uint32 bits;
+                    const float sample = buffer.getSample (ch, i);
+                    std::memcpy (&bits, &sample, sizeof (bits));
+                    hash = (hash ^ bits) * 1099511628211ull;
+                }
+        }
+
+        processor.setPlayHead (nullptr);
+        return hash;
+    }
+
     void defaultPatch8Notes (benchmark::State& state) { render (state, false); }
     void heavyPatch8Notes (benchmark::State& state) { render (state, true); }
 }
@@ -100,4 +157,18 @@ namespace
 BENCHMARK (defaultPatch8Notes)->Unit (benchmark::kMillisecond)->MinTime (3.0);
 BENCHMARK (heavyPatch8Notes)->Unit (benchmark::kMillisecond)->MinTime (3.0);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    if (argc > 1 && juce::String (argv[1]) == "--fingerprint")
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        std::printf ("default %016llx\nheavy   %016llx\n",
+                     (unsigned long long) fingerprint (false), (unsigned long long) fingerprint (true));
+        return 0;
+    }
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
