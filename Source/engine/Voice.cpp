@@ -75,7 +75,10 @@ namespace
     // fraction S of the cycle.
     inline float pulsewidthShape (float a, float s) noexcept
     {
-        if (a < s)
+        // At shape 0 the first half has no room at all: a position below 0
+        // (a unison phase pulled below 0 by an overshooting glide) belongs
+        // to the second half instead of running off to minus infinity.
+        if (a < s && s > 0.0f)
             return a * 0.5f * (1.0f / s);
 
         if (s >= 1.0f)
@@ -671,16 +674,6 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     float* sums = modulationSums;
     const bool full = osc.waveshaper != nullptr;
 
-    if (! isOn (osc.power))
-    {
-        sums[osc.transposeSum] = sums[osc.phaseSum] = sums[osc.panSum] = sums[osc.levelSum] = 0.0f;
-
-        if (full)
-            sums[osc.shapeSum] = sums[osc.modulationSum] = 0.0f;
-
-        return {};
-    }
-
     // Settings of this sample: smoothed value plus modulation, held in range.
     const auto transpose = (float) juce::jlimit (-64.0, 64.0, (double) smoothed[osc.transposeSmoother].getNextValue()
                                                                   + (double) sums[osc.transposeSum]);
@@ -829,6 +822,13 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
 
 Voice::Stereo Voice::renderNoiseOscillator() noexcept
 {
+    if (! isOn (oscillator4Parameters.power))
+    {
+        using namespace ModulationDestination;
+        modulationSums[oscillator4Cutoff] = modulationSums[oscillator4Pan] = modulationSums[oscillator4Level] = 0.0f;
+        return {};
+    }
+
     const auto out = noiseOscillator.process (oscillator4Parameters, unisonParameters,
                                     smoothed[smoothedNoiseCutoff], smoothed[smoothedPan + 3], smoothed[smoothedLevel + 3],
                                     modulationSums, getSampleRate());
@@ -881,10 +881,27 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         renderLfoSource (1, rate);
 
         // Oscillators.
+        // Oscillators. One that is off gives (0, 0) and clears its sums
+        // unread, so that no modulation piles up while it is off.
         Stereo oscillators[4];
 
         for (int n = 0; n < numToneOscillators; ++n)
-            oscillators[n] = renderToneOscillator (n, rateF);
+        {
+            const auto& osc = tone[n];
+
+            if (isOn (osc.power))
+            {
+                oscillators[n] = renderToneOscillator (n, rateF);
+            }
+            else
+            {
+                modulationSums[osc.transposeSum] = modulationSums[osc.phaseSum] = 0.0f;
+                modulationSums[osc.panSum] = modulationSums[osc.levelSum] = 0.0f;
+
+                if (osc.shapeSum >= 0)
+                    modulationSums[osc.shapeSum] = modulationSums[osc.modulationSum] = 0.0f;
+            }
+        }
 
         oscillators[3] = renderNoiseOscillator();
 

@@ -37,8 +37,8 @@ public:
            Oscillator4Parameters& oscillator4,
            DriveParameters& drive,
            FilterParameters& filter,
-           Envelope1Parameters& envelope1Parameters,
-           Envelope2Parameters& envelope2Parameters,
+           Envelope1Parameters& envelope1Params,
+           Envelope2Parameters& envelope2Params,
            LFO1Parameters& lfo1,
            LFO2Parameters& lfo2,
            GlideParameters& glide,
@@ -157,7 +157,7 @@ private:
 
     float renderEnvelopeSource (int index) noexcept;
     void renderLfoSource (int index, double rate) noexcept;
-    Stereo renderToneOscillator (int n, float rateF) noexcept;
+    Stereo renderToneOscillator (int n, float rateF) noexcept;   // for an oscillator that is on
     Stereo renderNoiseOscillator() noexcept;
     void renderFilter (Stereo& toFilter, int numChannels) noexcept;
 

@@ -177,8 +177,8 @@ TEST_F (SweepTest, SingularSettingsRenderFiniteBoundedSamples)
         { "random slew faster than a sample", [] (auto& p) { set (p.lfo2Parameters.pulsewidth, 0.01f);
                                                               set (p.lfo2Parameters.frequency, 100.0f);
                                                               set (p.lfo2Parameters.synchronize, false); } },
-        { "glide overshooting", [] (auto& p) { set (p.glideParameters.time, 0.05f); } },
-        { "glide step of 2 or more", [] (auto& p) { set (p.glideParameters.time, 0.05f); }, 22050.0 },
+        { "glide overshooting", [] (auto& p) { set (p.glideParameters.time, 0.055f); } },
+        { "glide step of 2 or more", [] (auto& p) { set (p.glideParameters.time, 0.055f); }, 22050.0 },
         { "fade-in 0, synchronised", [] (auto& p) { set (p.lfo1Parameters.fadeIn, 0.0f);
                                                      set (p.lfo1Parameters.synchronize, true); } },
         { "extreme tempo at a low rate", [] (auto& p) { VelmoraAudioProcessor::storeHostTempo (100000.0);
@@ -207,5 +207,55 @@ TEST_F (SweepTest, SingularSettingsRenderFiniteBoundedSamples)
             EXPECT_LE (result.peak, 2.0f) << setting.name;
             VelmoraAudioProcessor::resetHostTempo();
         }
+    }
+}
+
+//==============================================================================
+// A glide whose step overshoots (a step fraction between 1 and 2, here 0.055 ms
+// at 88.2 kHz) swings the increment below 0 after a large fall in pitch, so
+// unison phases can run below 0 for a few samples. Every shaper has to take
+// such positions, "Pulsewidth" at shape 0 included.
+TEST_F (SweepTest, OvershootingGlideKeepsEveryShaperFinite)
+{
+    for (int shaper : { 1, 2, 3 })
+    {
+        VelmoraAudioProcessor processor;
+        auto& osc = processor.oscillator1Parameters;
+        set (osc.waveform, 0);
+        set (osc.waveshaper, shaper);
+        set (osc.shape, 0.0f);
+        set (processor.unisonParameters.oscillator1Voices, 16);
+        set (processor.unisonParameters.oscillator1Randomize, 1.0f);
+        set (processor.glideParameters.time, 0.055f);
+        ASSERT_GE (processor.glideParameters.time->get(), 0.05f);
+
+        auto voice = makeVoice (processor);
+        juce::AudioBuffer<float> buffer (2, 32);
+        bool finite = true;
+
+        auto run = [&] (int numSamples)
+        {
+            buffer.clear();
+            voice->renderNextBlock (buffer, 0, numSamples);
+
+            for (int c = 0; c < 2; ++c)
+                for (int s = 0; s < numSamples; ++s)
+                    finite = finite && std::isfinite (buffer.getSample (c, s));
+        };
+
+        // A high note ends (its phases back at 0, its glide state kept); the
+        // low note after it glides down from the high increment at once.
+        for (int i = 0; i < 300; ++i)
+        {
+            voice->setFixedUnisonSeed ((std::uint32_t) i);
+            voice->startNote (127, 1.0f, sound.get(), 8192, 0, 0, 1, -1);
+            run (32);
+            voice->stopNote (0.0f, true);
+            run (8);
+            voice->startNote (0, 1.0f, sound.get(), 8192, 0, 0, 1, -1);
+            run (32);
+        }
+
+        EXPECT_TRUE (finite) << "shaper " << shaper;
     }
 }
