@@ -4,12 +4,13 @@
 
 #include <optional>
 
-// A host play head whose position and tempo the test decides.
+// A host play head, playing at 120 BPM, whose position and tempo a test or
+// tool can change.
 class FakePlayHead : public juce::AudioPlayHead
 {
 public:
     bool hasPosition = true;
-    std::optional<double> bpm;
+    std::optional<double> bpm = 120.0;
 
     juce::Optional<PositionInfo> getPosition() const override
     {

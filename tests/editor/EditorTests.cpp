@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "TestSupport.h"
 
 #include <malloc.h>
 
@@ -48,18 +49,6 @@ namespace
     static_assert (std::size (expectedLayout) == EditorLayout::numSlots);
 
     const juce::Rectangle<int> scopeArea { 1264, 360, 120, 80 };
-
-    class SteadyPlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setIsPlaying (true);
-            return info;
-        }
-    };
 
     // Plays the host's part: processes blocks on its own thread, as fast as
     // the processor takes them, and feeds the scope queues a tone.
@@ -373,7 +362,7 @@ namespace
 TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBehind)
 {
     VelmoraAudioProcessor processor;
-    SteadyPlayHead playHead;
+    FakePlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (48000.0, ScopeQueue::blockSize);
 

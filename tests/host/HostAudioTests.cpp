@@ -15,7 +15,7 @@ namespace
     std::vector<float> renderNote (juce::AudioPluginInstance& instance, int note, int noteOnBlocks, int offBlocks,
                                    std::vector<float>* right = nullptr)
     {
-        HostPlayHead head;
+        FakePlayHead head;
         instance.setPlayHead (&head);
         std::vector<float> left;
 

@@ -35,17 +35,9 @@ std::unique_ptr<juce::AudioPluginInstance> createVelmoraInstance (double sampleR
     return instance;
 }
 
-juce::Optional<juce::AudioPlayHead::PositionInfo> HostPlayHead::getPosition() const
-{
-    PositionInfo info;
-    info.setBpm (bpm);
-    info.setIsPlaying (true);
-    return info;
-}
-
 void renderSilentBlock (juce::AudioPluginInstance& instance, int numSamples)
 {
-    HostPlayHead head;
+    FakePlayHead head;
     instance.setPlayHead (&head);
     juce::AudioBuffer<float> buffer (2, numSamples);
     buffer.clear();

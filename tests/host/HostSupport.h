@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "TestSupport.h"
+
 // Path of the built bundle and of the module inside it.
 juce::String velmoraBundlePath();
 juce::String velmoraModulePath();
@@ -11,14 +13,6 @@ juce::PluginDescription findVelmoraDescription();
 
 // A new instance of the bundle's plug-in, prepared for 48 kHz and 512 samples.
 std::unique_ptr<juce::AudioPluginInstance> createVelmoraInstance (double sampleRate = 48000.0, int blockSize = 512);
-
-// A host play head with a steady tempo, playing.
-class HostPlayHead : public juce::AudioPlayHead
-{
-public:
-    double bpm = 120.0;
-    juce::Optional<PositionInfo> getPosition() const override;
-};
 
 // Renders one block with no MIDI (parameter changes reach a VST3 processor only
 // inside its processing call).

@@ -4,7 +4,19 @@ using namespace VoiceTest;
 
 namespace
 {
-    using OscillatorTest = ProbeFixture;
+    struct OscillatorTest : ProbeFixture
+    {
+        // Two sines detuned a whole octave apart (+-12 semitones), fully spread.
+        void useTwoWideUnisonSines()
+        {
+            set (processor.oscillator1Parameters.waveform, 0);
+            set (processor.oscillator1Parameters.transpose, 0.0f);
+            set (processor.unisonParameters.oscillator1Voices, 2);
+            set (processor.unisonParameters.oscillator1Width, 1.0f);
+            set (processor.unisonParameters.oscillator1Detune, 1.0f);
+            set (processor.voicingParameters.rangeOfDetune, 24.0f);
+        }
+    };
 
     // The cycle position a sawtooth value stands for (0 .. 1).
     float sawPosition (float y)
@@ -55,12 +67,7 @@ TEST_F (OscillatorTest, TheLeftVoiceOfAPairSoundsTheUpperDetune)
     // Each unison voice advances by the increment worked out for the voice
     // before it (voice 0 by the last one's of the previous sample), so with
     // two voices the left one plays the upper detune.
-    set (processor.oscillator1Parameters.waveform, 0);
-    set (processor.oscillator1Parameters.transpose, 0.0f);
-    set (processor.unisonParameters.oscillator1Voices, 2);
-    set (processor.unisonParameters.oscillator1Width, 1.0f);
-    set (processor.unisonParameters.oscillator1Detune, 1.0f);
-    set (processor.voicingParameters.rangeOfDetune, 24.0f);
+    useTwoWideUnisonSines();
     build();
     start (69);
     const auto r = render (*voice, 44100);
@@ -73,12 +80,7 @@ TEST_F (OscillatorTest, GlidingUnisonVoicesShareOneIncrement)
 {
     // With glide on, every unison voice steps the one glided increment
     // towards its own target in turn: it settles between the targets.
-    set (processor.oscillator1Parameters.waveform, 0);
-    set (processor.oscillator1Parameters.transpose, 0.0f);
-    set (processor.unisonParameters.oscillator1Voices, 2);
-    set (processor.unisonParameters.oscillator1Width, 1.0f);
-    set (processor.unisonParameters.oscillator1Detune, 1.0f);
-    set (processor.voicingParameters.rangeOfDetune, 24.0f);
+    useTwoWideUnisonSines();
     set (processor.glideParameters.time, 20.0f);
     build();
     start (69);

@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include "PluginProcessor.h"
+#include "TestSupport.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,18 +15,6 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-
-    class SteadyPlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setIsPlaying (true);
-            return info;
-        }
-    };
 
     void setPlain (juce::AudioProcessorParameter* p, float plainValue)
     {
@@ -65,7 +54,7 @@ namespace
     {
         juce::ScopedJuceInitialiser_GUI juce;
         VelmoraAudioProcessor processor;
-        SteadyPlayHead playHead;
+        FakePlayHead playHead;
         processor.setPlayHead (&playHead);
 
         if (heavy)
@@ -103,7 +92,7 @@ namespace
     juce::uint64 fingerprint (bool heavy)
     {
         VelmoraAudioProcessor processor;
-        SteadyPlayHead playHead;
+        FakePlayHead playHead;
         processor.setPlayHead (&playHead);
 
         if (heavy)
