@@ -42,34 +42,24 @@ namespace
 }
 
 //==============================================================================
-double FilterSection::process (double x, double g, double d, double w0, double w1, double w2) noexcept
+const FilterCoefficients& MultiModeFilter::CoefficientMemo::get (double gValue, double dValue) noexcept
 {
-    a1 = 1.0 / ((g + d) * g + 1.0);
-    a2 = a1 * g;
-    a3 = a2 * g;
-    m0 = w0;
-    m1 = w1;
-    m2 = w2;
+    const auto gBits = bitsOf (gValue);
+    const auto dBits = bitsOf (dValue);
 
-    e = x - s2;
-    b = a1 * s1 + a2 * e;
-    l = s2 + a2 * s1 + a3 * e;
-    s1 = 2.0 * b - s1;
-    s2 = 2.0 * l - s2;
-
-    // A non-finite input (or an overflow) would stay in the integrators for
-    // good and silence the voice; start the section afresh instead.
-    if (! (std::isfinite (s1) && std::isfinite (s2)))
+    if (! valid || gBits != g || dBits != d)
     {
-        *this = {};
-        return 0.0;
+        coefficients = FilterCoefficients::of (gValue, dValue);
+        g = gBits;
+        d = dBits;
+        valid = true;
     }
 
-    return m0 * x + m1 * b + m2 * l;
+    return coefficients;
 }
 
 //==============================================================================
-float MultiModeFilter::keyFollowFactor (float key) noexcept
+inline float MultiModeFilter::keyFollowFactor (float key) noexcept
 {
     if (std::isnan (key))
         return 1.0f;
@@ -129,14 +119,29 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
     const auto resonance = (float) (0.01 * (double) resonanceModulation + (double) smoothedResonance.getNextValue());
     smoothedResonance.getNextValue();
 
-    const auto q = juce::jlimit (1.0f, 100.0f, (float) padeExp (4.60517018598 * (double) resonance));
-    const float q12 = 0.70710677f * q;
-    const float q24 = 0.54119605f * q;
+    if (! resonanceValid || bitsOf (resonance) != resonanceKey)
+    {
+        const auto q = juce::jlimit (1.0f, 100.0f, (float) padeExp (4.60517018598 * (double) resonance));
+        q12 = 0.70710677f * q;
+        q24 = 0.54119605f * q;
+        k = 1.0 / (double) q12;
+        k24 = 1.0 / (double) q24;
+        resonanceKey = bitsOf (resonance);
+        resonanceValid = true;
+    }
 
     const auto gainDb = (float) juce::jlimit (-24.0, 24.0, 0.24 * (double) gainModulation + (double) smoothedGain.getNextValue());
 
     const float semitones = smoothedCutoffNote.getNextValue() - 69.0f + cutoffModulation * 1.195894f;
-    auto cutoff = (float) (440.0 * padeExp (semitoneToExponent * (double) semitones));
+
+    if (! semitonesValid || bitsOf (semitones) != semitonesKey)
+    {
+        cutoffOfSemitones = (float) (440.0 * padeExp (semitoneToExponent * (double) semitones));
+        semitonesKey = bitsOf (semitones);
+        semitonesValid = true;
+    }
+
+    auto cutoff = cutoffOfSemitones;
 
     if (isOn (filter.keyfollow))
         cutoff = cutoff * keyFollowFactor (pitchBend + noteNumber + voicing.transpose->get());
@@ -151,15 +156,122 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
     cutoff = juce::jlimit (20.0f, 20000.0f, cutoff);
     cutoff = juce::jmin (cutoff, maxCutoffToRate * (float) sampleRate);
 
-    const double a = padeExp (0.05756462732485115 * (double) gainDb);
-    const double sqrtA = std::sqrt (a);
-    const double k = 1.0 / (double) q12;
-    const double k24 = 1.0 / (double) q24;
-    const double kPeak = 1.0 / ((double) q12 * a);
+    if (! tangentValid || bitsOf (cutoff) != tangentCutoffKey || bitsOf (sampleRate) != tangentRateKey)
+    {
+        const double w = (double) cutoff * 3.1415927410125732 / sampleRate;
+        tangent = padeTan (w);
+        tangentCutoffKey = bitsOf (cutoff);
+        tangentRateKey = bitsOf (sampleRate);
+        tangentValid = true;
+    }
 
-    const double w = (double) cutoff * 3.1415927410125732 / sampleRate;
-    const double t = padeTan (w);
+    const double t = tangent;
     const int type = filter.type->getIndex();
+
+    // The gain's amplitude only matters to the peak and the two shelves.
+    double a = 0.0, sqrtA = 0.0;
+
+    if (type == peak12 || type == lowShelf12 || type == highShelf12)
+    {
+        if (! gainValid || bitsOf (gainDb) != gainKey)
+        {
+            gainA = padeExp (0.05756462732485115 * (double) gainDb);
+            gainSqrtA = std::sqrt (gainA);
+            gainKey = bitsOf (gainDb);
+            gainValid = true;
+        }
+
+        a = gainA;
+        sqrtA = gainSqrtA;
+    }
+
+    // The coefficients of the first section (both channels share them) and,
+    // for the 24 dB types, of the second.
+    const FilterCoefficients* firstCoefficients = nullptr;
+    const FilterCoefficients* secondCoefficients = nullptr;
+    double w0 = 0.0, w1 = 0.0, w2 = 1.0, v0 = 0.0, v1 = 0.0, v2 = 1.0;
+
+    switch (type)
+    {
+        case lowPass24:
+            firstCoefficients = &firstMemo.get (t, k24);
+            secondCoefficients = &secondMemo.get (t, secondSectionDamping);
+            break;
+
+        case bandPass12:
+            firstCoefficients = &firstMemo.get (t, k);
+            w0 = 0.0; w1 = 1.0; w2 = 0.0;
+            break;
+
+        case highPass12:
+            firstCoefficients = &firstMemo.get (t, k);
+            w0 = 1.0; w1 = -k; w2 = -1.0;
+            break;
+
+        case highPass24:
+            firstCoefficients = &firstMemo.get (t, k24);
+            secondCoefficients = &secondMemo.get (t, secondSectionDamping);
+            w0 = 1.0; w1 = -k24; w2 = -1.0;
+            v0 = 1.0; v1 = -secondSectionDamping; v2 = -1.0;
+            break;
+
+        case notch12:
+            firstCoefficients = &firstMemo.get (t, k);
+            w0 = 1.0; w1 = -k; w2 = 0.0;
+            break;
+
+        case peak12:
+        {
+            if (! peakValid || resonanceKey != peakResonanceKey || gainKey != peakGainKey)
+            {
+                kPeak = 1.0 / ((double) q12 * a);
+                peakResonanceKey = resonanceKey;
+                peakGainKey = gainKey;
+                peakValid = true;
+            }
+
+            firstCoefficients = &firstMemo.get (t, kPeak);
+            w0 = 1.0; w1 = kPeak * (a * a - 1.0); w2 = 0.0;
+            break;
+        }
+
+        case allPass12:
+            firstCoefficients = &firstMemo.get (t, k);
+            w0 = 1.0; w1 = -2.0 * k; w2 = 0.0;
+            break;
+
+        case lowShelf12:
+        case highShelf12:
+        {
+            const bool high = type == highShelf12;
+
+            if (! shelfValid || high != shelfHigh || bitsOf (t) != shelfTangentKey || bitsOf (sqrtA) != shelfSqrtAKey)
+            {
+                shelfG = high ? t * sqrtA : t / sqrtA;
+                shelfHigh = high;
+                shelfTangentKey = bitsOf (t);
+                shelfSqrtAKey = bitsOf (sqrtA);
+                shelfValid = true;
+            }
+
+            firstCoefficients = &firstMemo.get (shelfG, k);
+
+            if (high)
+            {
+                w0 = a * a; w1 = k * a * (1.0 - a); w2 = 1.0 - a * a;
+            }
+            else
+            {
+                w0 = 1.0; w1 = k * (a - 1.0); w2 = a * a - 1.0;
+            }
+            break;
+        }
+
+        case lowPass12:
+        default:
+            firstCoefficients = &firstMemo.get (t, k);
+            break;
+    }
 
     float* values[2] = { &result.left, &result.right };
 
@@ -167,34 +279,10 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
     {
         const float dry = *values[channel];
         const double x = (double) dry;
-        auto& first = sections[channel];
-        auto& second = sections[channel + 2];
-        double y = 0.0;
+        double y = sections[channel].process (x, *firstCoefficients, w0, w1, w2);
 
-        switch (type)
-        {
-            case lowPass24:
-                y = (double) (float) first.process (x, t, k24, 0.0, 0.0, 1.0);
-                y = second.process (y, t, secondSectionDamping, 0.0, 0.0, 1.0);
-                break;
-
-            case bandPass12:  y = first.process (x, t, k, 0.0, 1.0, 0.0); break;
-            case highPass12:  y = first.process (x, t, k, 1.0, -k, -1.0); break;
-
-            case highPass24:
-                y = (double) (float) first.process (x, t, k24, 1.0, -k24, -1.0);
-                y = second.process (y, t, secondSectionDamping, 1.0, -secondSectionDamping, -1.0);
-                break;
-
-            case notch12:     y = first.process (x, t, k, 1.0, -k, 0.0); break;
-            case peak12:      y = first.process (x, t, kPeak, 1.0, kPeak * (a * a - 1.0), 0.0); break;
-            case allPass12:   y = first.process (x, t, k, 1.0, -2.0 * k, 0.0); break;
-            case lowShelf12:  y = first.process (x, t / sqrtA, k, 1.0, k * (a - 1.0), a * a - 1.0); break;
-            case highShelf12: y = first.process (x, t * sqrtA, k, a * a, k * a * (1.0 - a), 1.0 - a * a); break;
-
-            case lowPass12:
-            default:          y = first.process (x, t, k, 0.0, 0.0, 1.0); break;
-        }
+        if (secondCoefficients != nullptr)
+            y = sections[channel + 2].process ((double) (float) y, *secondCoefficients, v0, v1, v2);
 
         // A value beyond the float range counts as silence rather than
         // turning the mix into inf or NaN.

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 //==============================================================================
@@ -15,6 +17,24 @@ inline double padeTan (double w) noexcept
     return w * (((w2 - 378.0) * w2 + 17325.0) * w2 - 135135.0)
              / (((28.0 * w2 - 3150.0) * w2 + 62370.0) * w2 - 135135.0);
 }
+
+//==============================================================================
+// The update coefficients of a section for cutoff coefficient g and damping
+// d. They depend on g and d alone, so the filter works them out once for both
+// channels and keeps them while g and d stay the same.
+struct FilterCoefficients
+{
+    double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+
+    static FilterCoefficients of (double g, double d) noexcept
+    {
+        FilterCoefficients c;
+        c.a1 = 1.0 / ((g + d) * g + 1.0);
+        c.a2 = c.a1 * g;
+        c.a3 = c.a2 * g;
+        return c;
+    }
+};
 
 //==============================================================================
 // One second-order state-variable section with trapezoidal integration, in
@@ -29,7 +49,37 @@ struct FilterSection
 
     // Sets the coefficients for cutoff coefficient g, damping d and the output
     // weights, runs one sample and returns the weighted output.
-    double process (double x, double g, double d, double w0, double w1, double w2) noexcept;
+    double process (double x, double g, double d, double w0, double w1, double w2) noexcept
+    {
+        return process (x, FilterCoefficients::of (g, d), w0, w1, w2);
+    }
+
+    // The same with the coefficients already worked out.
+    double process (double x, const FilterCoefficients& c, double w0, double w1, double w2) noexcept
+    {
+        a1 = c.a1;
+        a2 = c.a2;
+        a3 = c.a3;
+        m0 = w0;
+        m1 = w1;
+        m2 = w2;
+
+        e = x - s2;
+        b = a1 * s1 + a2 * e;
+        l = s2 + a2 * s1 + a3 * e;
+        s1 = 2.0 * b - s1;
+        s2 = 2.0 * l - s2;
+
+        // A non-finite input (or an overflow) would stay in the integrators for
+        // good and silence the voice; start the section afresh instead.
+        if (! (std::isfinite (s1) && std::isfinite (s2)))
+        {
+            *this = {};
+            return 0.0;
+        }
+
+        return m0 * x + m1 * b + m2 * l;
+    }
 };
 
 //==============================================================================
@@ -81,11 +131,53 @@ public:
 private:
     float keyFollowFactor (float key) noexcept;
 
+    // The section coefficients of the last g and d seen.
+    struct CoefficientMemo
+    {
+        bool valid = false;
+        std::uint64_t g = 0, d = 0;
+        FilterCoefficients coefficients;
+
+        const FilterCoefficients& get (double gValue, double dValue) noexcept;
+    };
+
     FilterSection sections[4]; // first left, first right, second left, second right
 
     // The key-follow factor of the last key number seen.
     int cachedKeyNumber = std::numeric_limits<int>::min();
     float cachedKeyFollowFactor = 1.0f;
+
+    // Values derived from the settings, kept for as long as the setting they
+    // come from stays bit for bit the same: held settings then cost no
+    // exponentials, tangents or quotients per sample.
+    bool resonanceValid = false;
+    std::uint32_t resonanceKey = 0;
+    float q12 = 0.0f, q24 = 0.0f;
+    double k = 0.0, k24 = 0.0;
+
+    bool gainValid = false;
+    std::uint32_t gainKey = 0;
+    double gainA = 0.0, gainSqrtA = 0.0;
+
+    bool peakValid = false;
+    std::uint32_t peakResonanceKey = 0, peakGainKey = 0;
+    double kPeak = 0.0;
+
+    bool semitonesValid = false;
+    std::uint32_t semitonesKey = 0;
+    float cutoffOfSemitones = 0.0f;
+
+    bool tangentValid = false;
+    std::uint32_t tangentCutoffKey = 0;
+    std::uint64_t tangentRateKey = 0;
+    double tangent = 0.0;
+
+    bool shelfValid = false;
+    bool shelfHigh = false;
+    std::uint64_t shelfTangentKey = 0, shelfSqrtAKey = 0;
+    double shelfG = 0.0;
+
+    CoefficientMemo firstMemo, secondMemo;
 
     JUCE_LEAK_DETECTOR (MultiModeFilter)
 };

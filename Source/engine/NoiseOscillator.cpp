@@ -2,10 +2,11 @@
 
 #include "VoiceMath.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace
 {
-    constexpr int maxUnisonVoices = 16;
-
     // Cutoffs stay below this fraction of the rate the filter runs at, so the
     // colour filter never reaches Nyquist even at very low host rates (at every
     // rate from 22.05 kHz up the 20 kHz limit is the lower one).
@@ -33,12 +34,72 @@ void NoiseOscillator::reset() noexcept
         c[2] = 0.0f;
         filter.reset();
     }
+
+    coefficientsValid = false;
 }
 
-float NoiseOscillator::whiteNoise() noexcept
+void NoiseOscillator::fillWhiteNoise (float* destination, int count) noexcept
 {
-    // Uniform in -1 (inclusive) to +1 (exclusive).
-    return (float) ((double) random.nextFloat() * 2.0 - 1.0);
+    // White noise, uniform in -1 (inclusive) to +1 (exclusive): count values
+    // of (double) random.nextFloat() * 2 - 1, with juce::Random's generator
+    // and nextFloat written out here on a local copy of the state, so that a
+    // sample's draws stay in registers.
+    auto seed = (std::uint64_t) random.getSeed();
+    std::uint32_t draws[maxUnisonVoices];
+
+    for (int v = 0; v < count; ++v)
+    {
+        seed = (seed * 0x5deece66dull + 11) & 0xffffffffffffull;
+        draws[v] = (std::uint32_t) (seed >> 16);
+    }
+
+    random.setSeed ((juce::int64) seed);
+
+    for (int v = 0; v < count; ++v)
+    {
+        // The draw as a float, rounded once as (float) draws[v] would be: the
+        // signed offset form and the sum are exact in double precision, and
+        // it converts on vectors where an unsigned value would not.
+        const auto offset = (std::int32_t) (draws[v] ^ 0x80000000u);
+        const auto draw = (float) ((double) offset + 2147483648.0);
+
+        const float scaled = draw / ((float) std::numeric_limits<std::uint32_t>::max() + 1.0f);
+        const float uniform = pick (scaled == 1.0f, 1.0f - std::numeric_limits<float>::epsilon(), scaled);
+        destination[v] = (float) ((double) uniform * 2.0 - 1.0);
+    }
+}
+
+void NoiseOscillator::updateUnisonGains (int numVoices, float widthSetting) noexcept
+{
+    gainsVoices = numVoices;
+    gainsWidthKey = bitsOf (widthSetting);
+    gainsValid = true;
+
+    const double width = (double) widthSetting;
+    const double centre = numVoices * 0.5 - 0.5;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        float gainLeft = 1.0f, gainRight = 1.0f;
+
+        if (numVoices > 1)
+        {
+            double d = std::abs ((double) v - centre) / centre;
+
+            if ((numVoices % 2) == 1 && v >= numVoices / 2)
+                d = -d;
+
+            if ((v % 2) == 1)
+                d = -d;
+
+            const double s = d * 0.5;
+            gainLeft  = (float) (1.0 - (0.5 - s) * width);
+            gainRight = (float) (1.0 - (0.5 + s) * width);
+        }
+
+        gainsLeft[v] = gainLeft;
+        gainsRight[v] = gainRight;
+    }
 }
 
 void NoiseOscillator::setCoefficients (bool highPass, float cutoffHz, double sampleRate) noexcept
@@ -100,38 +161,40 @@ NoiseOscillator::StereoSample NoiseOscillator::process (const Oscillator4Paramet
     cutoff = juce::jmin (cutoff, maxCutoffToRate * (float) sampleRate);
 
     // Unison voices, spread like the tone oscillators' but without detune;
-    // the sum is deliberately not normalised by the voice count.
+    // the sum is deliberately not normalised by the voice count. The spread
+    // depends only on the voice count and the width: it is worked out again
+    // only when one of them changes.
     const int numVoices = juce::jmin (unison.oscillator4Voices->get(), maxUnisonVoices);
-    const double width = (double) unison.oscillator4Width->get();
-    const double centre = numVoices * 0.5 - 0.5;
+    const float widthSetting = unison.oscillator4Width->get();
+
+    if (! gainsValid || numVoices != gainsVoices || bitsOf (widthSetting) != gainsWidthKey)
+        updateUnisonGains (numVoices, widthSetting);
+
+    float noise[maxUnisonVoices];
+    fillWhiteNoise (noise, numVoices);
 
     float left = 0.0f, right = 0.0f;
 
     for (int v = 0; v < numVoices; ++v)
     {
-        float gainLeft = 1.0f, gainRight = 1.0f;
-
-        if (numVoices > 1)
-        {
-            double d = std::abs ((double) v - centre) / centre;
-
-            if ((numVoices % 2) == 1 && v >= numVoices / 2)
-                d = -d;
-
-            if ((v % 2) == 1)
-                d = -d;
-
-            const double s = d * 0.5;
-            gainLeft  = (float) (1.0 - (0.5 - s) * width);
-            gainRight = (float) (1.0 - (0.5 + s) * width);
-        }
-
-        const float n = whiteNoise();
-        left  = left  + n * weightLeft  * gainLeft;
-        right = right + n * weightRight * gainRight;
+        const float n = noise[v];
+        left  = left  + n * weightLeft  * gainsLeft[v];
+        right = right + n * weightRight * gainsRight[v];
     }
 
-    setCoefficients (oscillator4.filterType->getIndex() == 1, cutoff, sampleRate);
+    // The colour filter's coefficients follow the cutoff; a held cutoff
+    // keeps them (and spares the tangent).
+    const bool highPass = oscillator4.filterType->getIndex() == 1;
+
+    if (! coefficientsValid || highPass != coefficientsHighPass || bitsOf (cutoff) != coefficientsCutoffKey
+        || bitsOf (sampleRate) != coefficientsRateKey)
+    {
+        setCoefficients (highPass, cutoff, sampleRate);
+        coefficientsHighPass = highPass;
+        coefficientsCutoffKey = bitsOf (cutoff);
+        coefficientsRateKey = bitsOf (sampleRate);
+        coefficientsValid = true;
+    }
 
     StereoSample result { colourFilters[0].processSample (left), colourFilters[1].processSample (right) };
 

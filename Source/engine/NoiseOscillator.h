@@ -5,6 +5,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <cstdint>
+
 //==============================================================================
 // Oscillator 4 of a voice: 1 to 16 unison voices of white noise spread across
 // the stereo field, weighted by pan and level and coloured per channel by a
@@ -53,11 +55,27 @@ public:
                           double sampleRate) noexcept;
 
 private:
-    float whiteNoise() noexcept;
+    static constexpr int maxUnisonVoices = 16;
+
+    void fillWhiteNoise (float* destination, int count) noexcept;
+    void updateUnisonGains (int numVoices, float width) noexcept;
     void setCoefficients (bool highPass, float cutoffHz, double sampleRate) noexcept;
 
     juce::Random random;
     juce::dsp::IIR::Filter<float> colourFilters[2]; // left, right
+
+    // The unison spread of the last voice count and width seen.
+    bool gainsValid = false;
+    int gainsVoices = 0;
+    std::uint32_t gainsWidthKey = 0;
+    float gainsLeft[maxUnisonVoices] {};
+    float gainsRight[maxUnisonVoices] {};
+
+    // What the colour filters' coefficients were last set from.
+    bool coefficientsValid = false;
+    bool coefficientsHighPass = false;
+    std::uint32_t coefficientsCutoffKey = 0;
+    std::uint64_t coefficientsRateKey = 0;
 
     JUCE_LEAK_DETECTOR (NoiseOscillator)
 };

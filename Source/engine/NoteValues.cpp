@@ -2,8 +2,7 @@
 
 float syncStepFromPosition (float position) noexcept
 {
-    const auto band = noteValueRateBand ((double) position);
-    return band >= 0 ? noteValues[band].step : noteValues[numNoteValues - 1].step;
+    return syncStepOfRateBand (noteValueRateBand ((double) position));
 }
 
 float syncStepFromMilliseconds (float milliseconds) noexcept

@@ -59,21 +59,36 @@ inline constexpr NoteValue noteValues[numNoteValues] =
     { "1/64t",    2.5f,     96.55, 0.01    }
 };
 
+// Whether a rate band holds a position. The bands do not overlap, so a
+// caller that keeps the band of its last position can test that band first
+// and walk only when the position has left it.
+constexpr bool isInNoteValueRateBand (double position, int band) noexcept
+{
+    if (band < 0 || band >= numNoteValues)
+        return false;
+
+    const bool aboveLower = position >= noteValues[band].rateLowerBound;
+    const bool belowUpper = band == numNoteValues - 1
+                             || position < noteValues[band + 1].rateLowerBound;
+
+    return aboveLower && belowUpper;
+}
+
 // The index of the rate band holding a position, walking from "16 bars"
 // upwards; -1 for a value in no band (negative, or NaN).
 constexpr int noteValueRateBand (double position) noexcept
 {
     for (int band = 0; band < numNoteValues; ++band)
-    {
-        const bool aboveLower = position >= noteValues[band].rateLowerBound;
-        const bool belowUpper = band == numNoteValues - 1
-                                 || position < noteValues[band + 1].rateLowerBound;
-
-        if (aboveLower && belowUpper)
+        if (isInNoteValueRateBand (position, band))
             return band;
-    }
 
     return -1;
+}
+
+// The step value of a rate band; 2.5 ("1/64t") for no band (-1).
+constexpr float syncStepOfRateBand (int band) noexcept
+{
+    return band >= 0 ? noteValues[band].step : noteValues[numNoteValues - 1].step;
 }
 
 // The index of the fade-in band holding a time in milliseconds, walking from

@@ -5,6 +5,7 @@
 #include "VoiceMath.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -472,6 +473,8 @@ void Voice::buildDepthTables()
             const float depth = parameter != nullptr ? parameter->get() : 0.0f;
             depths[s][d] = depth;
 
+            activeMasks[s][d] = depth != 0.0f ? ~0u : 0u;
+
             if (depth != 0.0f)
                 activeDestinations[s][count++] = (std::uint8_t) d;
         }
@@ -482,10 +485,31 @@ void Voice::buildDepthTables()
 
 inline void Voice::addSource (int source, float value) noexcept
 {
+    const int count = numActive[source];
     const float* row = depths[source];
+
+    if (count >= denseSourceThreshold)
+    {
+        // Most destinations in use: one pass over all of them, on vectors,
+        // where the sum of a destination without depth keeps its value.
+        const std::uint32_t* masks = activeMasks[source];
+
+        for (int d = 0; d < numDestinations; ++d)
+        {
+            const float added = modulationSums[d] + row[d] * value;
+            std::uint32_t addedBits, keptBits;
+            std::memcpy (&addedBits, &added, sizeof (addedBits));
+            std::memcpy (&keptBits, &modulationSums[d], sizeof (keptBits));
+            const std::uint32_t bits = (addedBits & masks[d]) | (keptBits & ~masks[d]);
+            std::memcpy (&modulationSums[d], &bits, sizeof (bits));
+        }
+
+        return;
+    }
+
     const std::uint8_t* list = activeDestinations[source];
 
-    for (int i = 0; i < numActive[source]; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const int d = list[i];
         modulationSums[d] += row[d] * value;
@@ -518,19 +542,25 @@ float Voice::renderEnvelopeSource (int i) noexcept
     return value;
 }
 
-void Voice::renderLfoSource (int i, double rate) noexcept
+inline void Voice::renderLfoSource (int i, double rate) noexcept
+{
+    if (! isOn (lfoParameters[i]->power))
+    {
+        const int firstSum = i == 0 ? ModulationDestination::lfo1Pulsewidth : ModulationDestination::lfo2Pulsewidth;
+        modulationSums[firstSum] = modulationSums[firstSum + 1] = modulationSums[firstSum + 2] = 0.0f;
+        return;
+    }
+
+    renderRunningLfo (i, rate);
+}
+
+void Voice::renderRunningLfo (int i, double rate) noexcept
 {
     auto& p = *lfoParameters[i];
     const int firstSum = i == 0 ? ModulationDestination::lfo1Pulsewidth : ModulationDestination::lfo2Pulsewidth;
     auto& pulsewidthSum = modulationSums[firstSum];
     auto& frequencySum = modulationSums[firstSum + 1];
     auto& levelSum = modulationSums[firstSum + 2];
-
-    if (! isOn (p.power))
-    {
-        pulsewidthSum = frequencySum = levelSum = 0.0f;
-        return;
-    }
 
     auto& phase = lfoPhase[i];
     auto& fadeIn = lfoFadeIn[i];
@@ -549,18 +579,69 @@ void Voice::renderLfoSource (int i, double rate) noexcept
     const float fadeInTime = p.fadeIn->get();
     float step = 0.0f;
 
+    // The steps of the phase and the fade-in are quotients of the rate, the
+    // frequency (or tempo and note value) and the fade-in time; each is kept
+    // for as long as the values it comes from stay the same.
+    auto& memo = lfoStepMemo[i];
+    const auto rateKey = bitsOf (rate);
+    const auto frequencyKey = bitsOf (frequency);
+    const auto fadeInKey = bitsOf (fadeInTime);
+
     if (synchronised)
     {
-        step = syncStepFromPosition (frequency);
+        // The note value of the rate, as syncStepFromPosition gives it.
+        if (! isInNoteValueRateBand ((double) frequency, memo.band))
+            memo.band = noteValueRateBand ((double) frequency);
+
+        step = syncStepOfRateBand (memo.band);
         const double tempo = VelmoraAudioProcessor::getHostTempo();
-        phase += (tempo / (double) step) * twoPiWide / rate;
-        fadeIn += (tempo / (double) syncStepFromMilliseconds (fadeInTime)) / rate;
+        const auto tempoKey = bitsOf (tempo);
+
+        if (! memo.phaseValid || ! memo.phaseSynchronised || memo.phaseKey != bitsOf (step)
+            || memo.phaseTempoKey != tempoKey || memo.phaseRateKey != rateKey)
+        {
+            memo.phaseStep = (tempo / (double) step) * twoPiWide / rate;
+            memo.phaseSynchronised = true;
+            memo.phaseKey = bitsOf (step);
+            memo.phaseTempoKey = tempoKey;
+            memo.phaseRateKey = rateKey;
+            memo.phaseValid = true;
+        }
+
+        if (! memo.fadeValid || ! memo.fadeSynchronised || memo.fadeKey != fadeInKey
+            || memo.fadeTempoKey != tempoKey || memo.fadeRateKey != rateKey)
+        {
+            memo.fadeStep = (tempo / (double) syncStepFromMilliseconds (fadeInTime)) / rate;
+            memo.fadeSynchronised = true;
+            memo.fadeKey = fadeInKey;
+            memo.fadeTempoKey = tempoKey;
+            memo.fadeRateKey = rateKey;
+            memo.fadeValid = true;
+        }
     }
     else
     {
-        phase += (double) frequency * twoPiWide / rate;
-        fadeIn += 1000.0 / ((double) fadeInTime * rate);  // infinite at 0 ms, where it is not used
+        if (! memo.phaseValid || memo.phaseSynchronised || memo.phaseKey != frequencyKey || memo.phaseRateKey != rateKey)
+        {
+            memo.phaseStep = (double) frequency * twoPiWide / rate;
+            memo.phaseSynchronised = false;
+            memo.phaseKey = frequencyKey;
+            memo.phaseRateKey = rateKey;
+            memo.phaseValid = true;
+        }
+
+        if (! memo.fadeValid || memo.fadeSynchronised || memo.fadeKey != fadeInKey || memo.fadeRateKey != rateKey)
+        {
+            memo.fadeStep = 1000.0 / ((double) fadeInTime * rate);  // infinite at 0 ms, where it is not used
+            memo.fadeSynchronised = false;
+            memo.fadeKey = fadeInKey;
+            memo.fadeRateKey = rateKey;
+            memo.fadeValid = true;
+        }
     }
+
+    phase += memo.phaseStep;
+    fadeIn += memo.fadeStep;
 
     const float width = juce::jlimit (0.0f, 1.0f, smoothed[smoothedLfoPulsewidth + i].getNextValue() + 0.01f * pulsewidthSum);
     pulsewidthSum = 0.0f;
@@ -639,6 +720,7 @@ void Voice::updateUnisonLayout (ToneOscillator& osc, int voices, float spread, f
     osc.layoutVoices = voices;
     osc.layoutSpread = spread;
     osc.layoutWidth = width;
+    ++osc.layoutGeneration;
 
     if (voices == 1)
     {
@@ -753,6 +835,51 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     const float voicingTranspose = voicingParameters.transpose->get();
     const int waveform = osc.waveform->getIndex();
 
+    // The target increment of every unison voice. It depends only on the
+    // detune layout, the transpose, the bend and the played increment, which
+    // mostly hold still from one sample to the next: keep the last ones.
+    if (! osc.targetsValid || osc.targetsVoices != numVoices || osc.targetsLayout != osc.layoutGeneration
+        || osc.transposeKey != bitsOf (transpose) || osc.bendKey != bitsOf (pitchBend)
+        || osc.voicingTransposeKey != bitsOf (voicingTranspose) || osc.incrementKey != bitsOf (phaseIncrement))
+    {
+        const auto increment = (double) phaseIncrement;
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            const float semitones = osc.detune[v] + transpose + pitchBend + voicingTranspose;
+            osc.targets[v + 1] = (float) (increment * padeExp ((double) semitones * semitoneToExponent));
+        }
+
+        osc.targetsValid = true;
+        osc.targetsVoices = numVoices;
+        osc.targetsLayout = osc.layoutGeneration;
+        osc.transposeKey = bitsOf (transpose);
+        osc.bendKey = bitsOf (pitchBend);
+        osc.voicingTransposeKey = bitsOf (voicingTranspose);
+        osc.incrementKey = bitsOf (phaseIncrement);
+    }
+
+    // Entry 0 is the target the last voice of the previous sample left.
+    osc.targets[0] = glideTargets[n];
+
+    return numVoices < minimumVoicesForVectors
+               ? renderUnisonVoices (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
+                                     syncRatio, phaseModulated, ringModulated, modulator, modulation,
+                                     phaseModulationDepth, waveform, weightLeft, weightRight)
+               : renderUnisonVoicesInStages (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape,
+                                             bend, syncRatio, phaseModulated, ringModulated, modulator, modulation,
+                                             phaseModulationDepth, waveform, weightLeft, weightRight);
+}
+
+// A few unison voices, one after the other.
+forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, bool glideJumps, float glideDenominator,
+                                         float phaseOffset, int shaper, float shape, float bend, double syncRatio,
+                                         bool phaseModulated, bool ringModulated, float modulator, float modulation,
+                                         double phaseModulationDepth, int waveform,
+                                         float weightLeft, float weightRight) noexcept
+{
+    const auto& osc = tone[n];
+    const float* targets = osc.targets + 1;
     float current = glidedIncrements[n];
     float target = glideTargets[n];
     float* phases = unisonPhases[n];
@@ -762,9 +889,7 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     for (int v = 0; v < numVoices; ++v)
     {
         current = glideJumps ? target : (target - current) * twoPi / glideDenominator + current;
-
-        const float semitones = osc.detune[v] + transpose + pitchBend + voicingTranspose;
-        target = (float) ((double) phaseIncrement * padeExp ((double) semitones * semitoneToExponent));
+        target = targets[v];
 
         phases[v] += current;
 
@@ -817,6 +942,133 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     glidedIncrements[n] = current;
     glideTargets[n] = target;
     oscillatorOutputs[n] = y;
+    return { left, right };
+}
+
+// Many unison voices: each stage below runs over all of them before the next
+// starts, with the arithmetic of renderUnisonVoices, so that most stages run
+// on vectors. Only the glide and the sums into left and right carry from one
+// voice to the next.
+Voice::Stereo Voice::renderUnisonVoicesInStages (int n, int numVoices, bool glideJumps, float glideDenominator,
+                                                 float phaseOffset, int shaper, float shape, float bend,
+                                                 double syncRatio, bool phaseModulated, bool ringModulated,
+                                                 float modulator, float modulation, double phaseModulationDepth,
+                                                 int waveform, float weightLeft, float weightRight) noexcept
+{
+    const auto& osc = tone[n];
+    const float* targets = osc.targets + 1;
+    float glided[maxUnisonEntries];
+    float values[maxUnisonEntries];
+
+    // Glide: voice v steps from the increment of voice v - 1 towards the
+    // target of voice v - 1 (for voice 0, from and to what the last voice of
+    // the previous sample left). Without glide that is the target itself.
+    const float* increments = osc.targets;
+
+    if (! glideJumps)
+    {
+        float current = glidedIncrements[n];
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            current = (osc.targets[v] - current) * twoPi / glideDenominator + current;
+            glided[v] = current;
+        }
+
+        increments = glided;
+    }
+
+    glidedIncrements[n] = increments[numVoices - 1];
+    glideTargets[n] = targets[numVoices - 1];
+
+    // Phases and the cycle positions they give.
+    float* phases = unisonPhases[n];
+    const float* offsets = unisonStartOffsets[n];
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        phases[v] += increments[v];
+
+        // Back into the cycle: a position between 1 and 2 loses 1, one above
+        // 2 loses 2.
+        const float a = phases[v] * inverseTwoPi + phaseOffset + offsets[v];
+        values[v] = pick ((a > 1.0f) & (a < 2.0f), a - 1.0f, pick (a > 2.0f, a - 2.0f, a));
+    }
+
+    // Waveshaper.
+    switch (shaper)
+    {
+        case 1:
+            for (int v = 0; v < numVoices; ++v)
+                values[v] = basicShape (values[v], bend);
+            break;
+
+        case 2:
+            for (int v = 0; v < numVoices; ++v)
+            {
+                float o = (float) ((double) values[v] * syncRatio);
+
+                if (o > 1.0f)
+                    o = std::fmod (o, 1.0f);
+
+                values[v] = o;
+            }
+            break;
+
+        case 3:
+            for (int v = 0; v < numVoices; ++v)
+                values[v] = pulsewidthShape (values[v], shape);
+            break;
+
+        default:
+            break;
+    }
+
+    if (phaseModulated)
+    {
+        const double offset = ((double) modulator * 0.5 + 0.5) * phaseModulationDepth;
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            float o = (float) ((double) values[v] + offset);
+
+            if (o > 1.0f)
+                o = std::fmod (o, 1.0f);
+
+            values[v] = o;
+        }
+    }
+
+    // Waveform.
+    for (int v = 0; v < numVoices; ++v)
+        values[v] = values[v] * twoPi;
+
+    switch (waveform)
+    {
+        case 0:
+            for (int v = 0; v < numVoices; ++v)
+                values[v] = waveforms.sine (values[v]);
+            break;
+
+        case 1:  Waveforms::triangles (values, numVoices); break;
+        case 3:  Waveforms::squares (values, numVoices); break;
+        default: Waveforms::sawtooths (values, numVoices); break;
+    }
+
+    if (ringModulated)
+        for (int v = 0; v < numVoices; ++v)
+            values[v] = values[v] + (modulator * values[v] - values[v]) * modulation;
+
+    // Into the two sides, one voice after the other.
+    float left = 0.0f, right = 0.0f;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        left = left + values[v] * osc.gainL[v] * weightLeft;
+        right = right + values[v] * osc.gainR[v] * weightRight;
+    }
+
+    oscillatorOutputs[n] = values[numVoices - 1];
     return { left, right };
 }
 
@@ -922,9 +1174,16 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         for (int n = 0; n < 4; ++n)
         {
-            auto& pair = isOn (routes[n]) ? toFilter : bypass;
-            pair.left = pair.left + oscillators[n].left;
-            pair.right = pair.right + oscillators[n].right;
+            if (isOn (routes[n]))
+            {
+                toFilter.left = toFilter.left + oscillators[n].left;
+                toFilter.right = toFilter.right + oscillators[n].right;
+            }
+            else
+            {
+                bypass.left = bypass.left + oscillators[n].left;
+                bypass.right = bypass.right + oscillators[n].right;
+            }
         }
 
         const bool backward = isOn (driveParameters.backward);
@@ -981,9 +1240,17 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             float* phases = unisonPhases[n];
             const int count = unisonVoiceCount (n);
 
-            for (int v = 0; v < count; ++v)
-                if (phases[v] > twoPi)
-                    phases[v] -= twoPi;
+            if (count < minimumVoicesForVectors)
+            {
+                for (int v = 0; v < count; ++v)
+                    if (phases[v] > twoPi)
+                        phases[v] -= twoPi;
+            }
+            else
+            {
+                for (int v = 0; v < count; ++v)
+                    phases[v] = pick (phases[v] > twoPi, phases[v] - twoPi, phases[v]);
+            }
         }
 
         for (auto& phase : lfoPhase)

@@ -140,9 +140,20 @@ private:
         // one of them changes.
         int layoutVoices = -1;
         float layoutSpread = 0.0f, layoutWidth = 0.0f;
+        int layoutGeneration = 0;   // counts the rebuilds
         float detune[maxUnisonEntries] {};
         float gainL[maxUnisonEntries] {};
         float gainR[maxUnisonEntries] {};
+
+        // The unison target increments of the last sample (from entry 1 on;
+        // entry 0 is free for the target carried over from the sample
+        // before) and what they were made from (bit patterns of the
+        // transpose, the pitch bend, the voicing transpose and the played
+        // increment).
+        bool targetsValid = false;
+        int targetsVoices = 0, targetsLayout = 0;
+        std::uint32_t transposeKey = 0, bendKey = 0, voicingTransposeKey = 0, incrementKey = 0;
+        float targets[maxUnisonEntries + 1] {};
     };
 
     struct Stereo
@@ -157,7 +168,21 @@ private:
 
     float renderEnvelopeSource (int index) noexcept;
     void renderLfoSource (int index, double rate) noexcept;
+    void renderRunningLfo (int index, double rate) noexcept;   // for an LFO that is on
     Stereo renderToneOscillator (int n, float rateF) noexcept;   // for an oscillator that is on
+    Stereo renderUnisonVoices (int n, int numVoices, bool glideJumps, float glideDenominator, float phaseOffset,
+                               int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
+                               bool ringModulated, float modulator, float modulation, double phaseModulationDepth,
+                               int waveform, float weightLeft, float weightRight) noexcept;
+    Stereo renderUnisonVoicesInStages (int n, int numVoices, bool glideJumps, float glideDenominator, float phaseOffset,
+                                       int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
+                                       bool ringModulated, float modulator, float modulation,
+                                       double phaseModulationDepth, int waveform,
+                                       float weightLeft, float weightRight) noexcept;
+
+    // From this many unison voices on, an oscillator renders them stage by
+    // stage on vectors rather than one voice after the other.
+    static constexpr int minimumVoicesForVectors = 4;
     Stereo renderNoiseOscillator() noexcept;
     void renderFilter (Stereo& toFilter, int numChannels) noexcept;
 
@@ -218,6 +243,25 @@ private:
     float lfoHeldRaw[2] { 0.0f, 0.0f };
     float lfoHeldOutput[2] { 0.0f, 0.0f };
 
+    // Per LFO: its rate band, phase step and fade-in step, with the bit
+    // patterns of what the steps were worked out from.
+    struct LfoStepMemo
+    {
+        int band = -1;                             // the rate band of the last frequency
+
+        bool phaseValid = false, phaseSynchronised = false;
+        std::uint32_t phaseKey = 0;                // the note value, or the frequency
+        std::uint64_t phaseTempoKey = 0, phaseRateKey = 0;
+        double phaseStep = 0.0;
+
+        bool fadeValid = false, fadeSynchronised = false;
+        std::uint32_t fadeKey = 0;                 // the fade-in time
+        std::uint64_t fadeTempoKey = 0, fadeRateKey = 0;
+        double fadeStep = 0.0;
+    };
+
+    LfoStepMemo lfoStepMemo[2];
+
     // The drive factor of the last gain seen (a gain that has not changed
     // gives the same factor without another exponential).
     float lastDriveGain = 0.0f;
@@ -240,7 +284,12 @@ private:
     // Per render call: the depths and, per source, its non-zero destinations.
     float depths[numSources][numDestinations] {};
     std::uint8_t activeDestinations[numSources][numDestinations] {};
+    std::uint32_t activeMasks[numSources][numDestinations] {};   // all ones where the depth is not zero
     int numActive[numSources] {};
+
+    // From this many destinations on, a source adds into all of them in one
+    // vector pass instead of walking its list.
+    static constexpr int denseSourceThreshold = 10;
 
     // Unison start offsets: one generator seeded per note.
     std::random_device randomDevice;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 //==============================================================================
@@ -22,6 +24,41 @@ inline double padeExp (double x) noexcept
 
 // Semitones to the argument of padeExp (ln 2 / 12).
 constexpr double semitoneToExponent = 0.057762265046666664;
+
+//==============================================================================
+// Bit patterns, for the memoised values of the per-sample path: a stored
+// result is reused only for exactly the input it was made from (0.0 and -0.0
+// differ in a quotient, and a NaN never compares equal to itself).
+inline std::uint32_t bitsOf (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+inline std::uint64_t bitsOf (double x) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+// One of two values already worked out, picked through a bit mask instead of
+// a branch. The compiler does not move a floating-point operation out of a
+// branch (it might raise a flag the source would not have raised), so
+// per-voice loops written with this keep both sides unconditional and run on
+// vectors.
+inline float pick (bool condition, float ifTrue, float ifFalse) noexcept
+{
+    std::uint32_t a, b;
+    std::memcpy (&a, &ifTrue, sizeof (a));
+    std::memcpy (&b, &ifFalse, sizeof (b));
+    const std::uint32_t mask = 0u - (std::uint32_t) condition;
+    const std::uint32_t bits = (a & mask) | (b & ~mask);
+    float result;
+    std::memcpy (&result, &bits, sizeof (result));
+    return result;
+}
 
 //==============================================================================
 // Debug lines of the voice and sound events. Debug builds write them to JUCE's

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VoiceMath.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -50,6 +52,35 @@ public:
 
     // +1 up to and including pi, -1 above.
     float square (float phase) const noexcept     { return phase <= pi ? 1.0f : -1.0f; }
+
+    // triangle, sawtooth and square in place over an array of phases, with
+    // the same arithmetic: every piece is worked out and one picked per value
+    // without a branch, so that the loops run on vectors.
+    static void triangles (float* phases, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float phase = phases[i];
+            const float rising = phase * twoOverPi;
+            const auto falling = (float) ((double) phase * -0.6366197546520227 + 2.0);
+            phases[i] = pick (phase <= halfPi, rising, pick (phase <= threeHalfPi, falling, rising - 4.0f));
+        }
+    }
+
+    static void sawtooths (float* phases, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float b = phases[i] * oneOverPi;
+            phases[i] = pick (phases[i] <= pi, b, b - 2.0f);
+        }
+    }
+
+    static void squares (float* phases, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            phases[i] = phases[i] <= pi ? 1.0f : -1.0f;
+    }
 
     // -1 at 0 rising linearly to +1 at 2pi.
     float rampUp (float phase) const noexcept     { return phase * oneOverPi - 1.0f; }
