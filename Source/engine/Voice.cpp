@@ -85,7 +85,7 @@ namespace
         if (s >= 1.0f)
             return 1.0f;  // the whole cycle is the first half; its end is 1
 
-        return (float) ((double) (a - s) * 0.5 * (1.0 / (1.0 - (double) s)) + 0.5);
+        return (float) (((double) a - (double) s) * 0.5 * (1.0 / (1.0 - (double) s)) + 0.5);
     }
 
     // The soft clipper (see softClip), inlined for the per-sample path.
@@ -683,7 +683,7 @@ void Voice::renderRunningLfo (int i, double rate) noexcept
         else if (width >= 1.0f)
             skewed = 1.0f;  // width 1 at the very end of a cycle
         else
-            skewed = (float) ((double) (x - width) * 0.5 / (1.0 - (double) width) + 0.5);
+            skewed = (float) (((double) x - (double) width) * 0.5 / (1.0 - (double) width) + 0.5);
 
         const float shapedPhase = skewed * twoPi;
 
