@@ -202,12 +202,22 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (maximumBlockSize <= 0)
         return;
 
-    for (int start = 0; start < numSamples; start += maximumBlockSize)
-        renderPiece (buffer, midiMessages, start, juce::jmin (maximumBlockSize, numSamples - start));
+    // The last piece also takes the events at or past the block's end (and a
+    // block of 0 samples is one empty piece), so none is ever dropped: a lost
+    // note-off would leave its note sounding.
+    int start = 0;
+
+    do
+    {
+        const int pieceLength = juce::jmin (maximumBlockSize, numSamples - start);
+        renderPiece (buffer, midiMessages, start, pieceLength, start + pieceLength >= numSamples);
+        start += pieceLength;
+    }
+    while (start < numSamples);
 }
 
 void VelmoraAudioProcessor::renderPiece (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
-                                         int start, int numSamples)
+                                         int start, int numSamples, bool isLastPiece)
 {
     const auto numChannels = getTotalNumOutputChannels();
 
@@ -228,8 +238,9 @@ void VelmoraAudioProcessor::renderPiece (juce::AudioBuffer<float>& buffer, const
     doubledMidi.clear();
 
     for (const auto metadata : midi)
-        if (metadata.samplePosition >= start && metadata.samplePosition < start + numSamples)
-            doubledMidi.addEvent (metadata.data, metadata.numBytes, 2 * (metadata.samplePosition - start));
+        if (metadata.samplePosition >= start && (isLastPiece || metadata.samplePosition < start + numSamples))
+            doubledMidi.addEvent (metadata.data, metadata.numBytes,
+                                  2 * juce::jmin (metadata.samplePosition - start, numSamples));
 
     synth.renderNextBlock (view, doubledMidi, 0, view.getNumSamples());
 

@@ -8,8 +8,8 @@
 
 namespace
 {
-    constexpr double reviewHostRate = 48000.0;
-    constexpr int reviewBlockSize = 256;
+    constexpr double hostRate = 48000.0;
+    constexpr int blockSize = 256;
 
     float peakOf (const juce::AudioBuffer<float>& buffer)
     {
@@ -28,7 +28,7 @@ namespace
         FakePlayHead head;
         VelmoraAudioProcessor processor;
         processor.setPlayHead (&head);
-        processor.prepareToPlay (reviewHostRate, reviewBlockSize);
+        processor.prepareToPlay (hostRate, blockSize);
 
         {
             juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), firstBlockLength);
@@ -39,7 +39,7 @@ namespace
         float p = 0.0f;
         for (int b = 0; b < followingBlocks; ++b)
         {
-            juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), reviewBlockSize);
+            juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
             juce::MidiBuffer midi;
             processor.processBlock (buffer, midi);
             p = std::max (p, peakOf (buffer));
@@ -53,12 +53,12 @@ namespace
 // A host may place an event at or after the end of its block, and may send a
 // block of 0 samples that carries events. Such events still reach the voices
 // (after the block's audio), they are not dropped.
-TEST (ReviewProcessor, EventsAtOrPastTheBlockEndAreNotDropped)
+TEST (BlockEdges, EventsAtOrPastTheBlockEndAreNotDropped)
 {
     struct Case { const char* name; int blockLength; int position; };
     const Case cases[] = {
-        { "event exactly at the block end", reviewBlockSize, reviewBlockSize },
-        { "event past the block end", reviewBlockSize, reviewBlockSize + 40 },
+        { "event exactly at the block end", blockSize, blockSize },
+        { "event past the block end", blockSize, blockSize + 40 },
         { "event in a block of 0 samples", 0, 0 },
     };
 
@@ -72,16 +72,16 @@ TEST (ReviewProcessor, EventsAtOrPastTheBlockEndAreNotDropped)
 
 // A note-off that the host places at the block end must end the note: after
 // its release the instrument falls silent instead of holding the note forever.
-TEST (ReviewProcessor, ANoteOffAtTheBlockEndEndsTheNote)
+TEST (BlockEdges, ANoteOffAtTheBlockEndEndsTheNote)
 {
     FakePlayHead head;
     VelmoraAudioProcessor processor;
     processor.setPlayHead (&head);
-    processor.prepareToPlay (reviewHostRate, reviewBlockSize);
+    processor.prepareToPlay (hostRate, blockSize);
 
     auto renderBlock = [&] (juce::MidiBuffer midi)
     {
-        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), reviewBlockSize);
+        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
         processor.processBlock (buffer, midi);
         return peakOf (buffer);
     };
@@ -91,12 +91,12 @@ TEST (ReviewProcessor, ANoteOffAtTheBlockEndEndsTheNote)
     renderBlock (on);
 
     juce::MidiBuffer off;
-    off.addEvent (juce::MidiMessage::noteOff (1, 60), reviewBlockSize);
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), blockSize);
     ASSERT_GT (renderBlock (off), 0.01f);
 
     // Ten seconds at the host rate: far longer than the default release.
     float last = 0.0f;
-    for (int b = 0; b < (int) (10.0 * reviewHostRate) / reviewBlockSize; ++b)
+    for (int b = 0; b < (int) (10.0 * hostRate) / blockSize; ++b)
         last = renderBlock ({});
 
     EXPECT_LT (last, 1.0e-4f);
