@@ -311,20 +311,6 @@ namespace ParameterCatalogue
 
         return result;
     }
-
-    juce::String getName (int id)
-    {
-        if (auto* row = findSetting (id))
-            return row->name;
-
-        const SourceRow* source = nullptr;
-        int destination = 0;
-
-        if (findDepth (id, source, destination))
-            return depthName (*source, destination);
-
-        return {};
-    }
 }
 
 //==============================================================================

@@ -37,8 +37,6 @@ public:
     void writeToXml (juce::XmlElement& xml) override;
     void readFromXml (const juce::XmlElement& xml) override;
 
-    const std::vector<Entry>& getEntries() const noexcept { return entries; }
-
     // Encoding and decoding of one parameter in the state element.
     static void writeParameter (juce::XmlElement& xml, juce::RangedAudioParameter& parameter);
     static void readParameter (const juce::XmlElement& xml, juce::RangedAudioParameter& parameter, double fallback);
@@ -365,7 +363,4 @@ namespace ParameterCatalogue
 
     // Creates the parameters with IDs first..last (inclusive), in ID order.
     CreatedParameters create (int firstId, int lastId, const ChoiceLists& lists);
-
-    // The display name of ID n (0..354).
-    juce::String getName (int id);
 }
