@@ -1,6 +1,9 @@
 #pragma once
 
 #include "EditorLayout.h"
+#include "InformationComponent.h"
+#include "OscillatorPanels.h"
+#include "SignalChainPanels.h"
 #include "OscilloscopeViews.h"
 #include "PluginProcessor.h"
 
@@ -33,6 +36,14 @@ private:
     // slots (oscillator 1 first, information last), each constructed with the
     // processor and its group in the form its own constructor takes, and
     // entered in getLayoutChildren(), which places and stacks them.
+    Oscillator1Component oscillator1Panel;
+    Oscillator2Component oscillator2Panel;
+    Oscillator3Component oscillator3Panel;
+    Oscillator4Component oscillator4Panel;
+    DriveComponent drivePanel;
+    FilterComponent filterPanel;
+    OutputComponent outputPanel;
+    InformationComponent informationPanel;
 
     ScopeComponentL<float> scopeViewL;
     ScopeComponentR<float> scopeViewR;
