@@ -23,6 +23,10 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
       drivePanel (p, p.driveParameters),
       filterPanel (p, p.filterParameters),
       outputPanel (p.outputParameters),
+      glidePanel (p.glideParameters),
+      voicingPanel (p, p.voicingParameters),
+      unisonPanel (p, p.unisonParameters),
+      pitchwheelPanel (p, p.pitchwheelParameters),
       informationPanel (p, p.oscillator1Parameters, p.oscillator2Parameters, p.oscillator3Parameters,
                         p.oscillator4Parameters, p.driveParameters, p.filterParameters, p.outputParameters,
                         p.glideParameters, p.voicingParameters, p.unisonParameters, p.pitchwheelParameters,
@@ -60,6 +64,10 @@ std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor
     children[EditorLayout::drive] = &drivePanel;
     children[EditorLayout::filter] = &filterPanel;
     children[EditorLayout::output] = &outputPanel;
+    children[EditorLayout::glide] = &glidePanel;
+    children[EditorLayout::voicing] = &voicingPanel;
+    children[EditorLayout::unison] = &unisonPanel;
+    children[EditorLayout::pitchwheel] = &pitchwheelPanel;
     children[EditorLayout::information] = &informationPanel;
     children[EditorLayout::scopeLeft] = &scopeViewL;
     children[EditorLayout::scopeRight] = &scopeViewR;

@@ -3,6 +3,7 @@
 #include "EditorLayout.h"
 #include "InformationComponent.h"
 #include "OscillatorPanels.h"
+#include "PerformancePanels.h"
 #include "SignalChainPanels.h"
 #include "OscilloscopeViews.h"
 #include "PluginProcessor.h"
@@ -43,6 +44,10 @@ private:
     DriveComponent drivePanel;
     FilterComponent filterPanel;
     OutputComponent outputPanel;
+    GlideComponent glidePanel;
+    VoicingComponent voicingPanel;
+    UnisonComponent unisonPanel;
+    PitchwheelComponent pitchwheelPanel;
     InformationComponent informationPanel;
 
     ScopeComponentL<float> scopeViewL;
