@@ -379,3 +379,39 @@ TEST_F (Panels, TogglesClickedByTheUserWriteTheirStateAsOneGesture)
     EXPECT_TRUE (log.isOneGestureOn (27)) << log.describe();
     EXPECT_EQ (processor.oscillator4Parameters.filterType->getIndex(), 0);
 }
+
+TEST_F (Panels, ABarSliderTakesTypedTextAsOneGestureAndTextWithoutANumberAsZero)
+{
+    const struct { const char* typed; double transpose; } table[] = {
+        { "12.5", 12.5 },
+        { "100", 64.0 },          // limited to the range
+        { "-3.456", -3.46 },      // snapped to 0.01
+        { "nan", 0.0 },
+        { "information", 0.0 },
+        { "inf", 0.0 },
+        { "abc", 0.0 },
+    };
+
+    auto& bar = oscillator1.transpose;
+    bar.setBounds (0, 0, 56, 16);
+    auto& transpose = *processor.oscillator1Parameters.transpose;
+    ParameterLog log (processor);
+
+    for (auto& row : table)
+    {
+        SCOPED_TRACE (row.typed);
+        transpose = 30.0f;
+        oscillator1.timerCallback();
+        log.clear();
+
+        bar.showTextBox();
+        auto* box = dynamic_cast<juce::Label*> (bar.getChildComponent (0));
+        ASSERT_NE (box, nullptr);
+        ASSERT_NE (box->getCurrentTextEditor(), nullptr);
+        box->getCurrentTextEditor()->setText (row.typed, false);
+        bar.hideTextBox (false);
+
+        EXPECT_NEAR (transpose.get(), row.transpose, 1.0e-5);
+        EXPECT_TRUE (log.isOneGestureOn (1)) << log.describe();
+    }
+}
