@@ -155,3 +155,41 @@ TEST_F (PerformanceLayout, SeparatorsStandAtTheRightEdgesOfGlideVoicingAndUnison
     EXPECT_TRUE (near (image.getPixelAt (183, 336 + 27), background));
     EXPECT_TRUE (near (image.getPixelAt (183, 336 + 84), background));
 }
+
+TEST_F (PerformanceLayout, TogglesAndArrowsCarryTheirOverlays)
+{
+    auto& g = glide();
+    auto& v = voicing();
+    auto& u = unison();
+
+    auto overlayOf = [] (const juce::Drawable* d) -> juce::uint32 {
+        auto* image = dynamic_cast<const juce::DrawableImage*> (d);
+        return image != nullptr ? image->getOverlayColour().getARGB() : 0u;
+    };
+
+    constexpr juce::uint32 dim = 0x66ffffff, bright = 0xccffffff, white = 0xffffffff;
+
+    // The picture at rest when off and when on, and under the pointer when
+    // on: toggles keep their picture under the pointer, the arrows light up.
+    const struct { const char* name; juce::DrawableButton& button; juce::uint32 off, on, overWhenOn; } table[] = {
+        { "glide 1", g.oscillator1, dim, 0xffcf3883, 0xffcf3883 },
+        { "glide 2", g.oscillator2, dim, 0xff8039c7, 0xff8039c7 },
+        { "glide 3", g.oscillator3, dim, bright, bright },
+        { "monophonic", v.monophonic, dim, bright, bright },
+        { "legato", v.legato, dim, bright, bright },
+        { "right arrow", u.rightArrow, dim, dim, white },
+        { "left arrow", u.leftArrow, dim, dim, white },
+    };
+
+    for (auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        row.button.setToggleState (false, juce::dontSendNotification);
+        EXPECT_EQ (overlayOf (row.button.getNormalImage()), row.off);
+        row.button.setToggleState (true, juce::dontSendNotification);
+        EXPECT_EQ (overlayOf (row.button.getNormalImage()), row.on);
+        // JUCE draws the normal picture under the pointer when there is no other.
+        const auto* over = row.button.getOverImage();
+        EXPECT_EQ (overlayOf (over != nullptr ? over : row.button.getNormalImage()), row.overWhenOn);
+    }
+}
