@@ -3,24 +3,11 @@
 
 #include "PanelTestSupport.h"
 #include "PerformancePanels.h"
-#include "PluginEditor.h"
 
 namespace
 {
-    struct PerformanceLayout : public ::testing::Test
+    struct PerformanceLayout : public PanelTest::EditorFixture
     {
-        VelmoraAudioProcessor processor;
-        std::unique_ptr<VelmoraAudioProcessorEditor> editor {
-            dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()) };
-
-        template <typename Panel>
-        Panel& panel (EditorLayout::Slot slot)
-        {
-            auto* p = dynamic_cast<Panel*> (editor->getChildInSlot (slot));
-            EXPECT_NE (p, nullptr);
-            return *p;
-        }
-
         GlideComponent& glide() { return panel<GlideComponent> (EditorLayout::glide); }
         VoicingComponent& voicing() { return panel<VoicingComponent> (EditorLayout::voicing); }
         UnisonComponent& unison() { return panel<UnisonComponent> (EditorLayout::unison); }
