@@ -59,13 +59,6 @@ namespace
         VelmoraAudioProcessor processor;
     };
 
-    juce::MidiBuffer noteOn (int note, int position = 0)
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), position);
-        return midi;
-    }
-
     // Oscillator 1 off centre, so that the two channels differ; nothing random.
     void stereoPatch (VelmoraAudioProcessor& p)
     {
@@ -106,7 +99,7 @@ TEST (HostEdges, AnAnnouncedBlockSizeOfZeroRendersAsAProperPreparation)
 
     for (int n : { 1, 64, 512, 512, 64, 1, 512 })
     {
-        const auto midi = block++ == 1 ? noteOn (60, 3) : juce::MidiBuffer();
+        const auto midi = block++ == 1 ? noteOnAt (3, 60) : juce::MidiBuffer();
         fromZero.append (zero.block (n, midi));
         fromProper.append (proper.block (n, midi));
     }
@@ -136,7 +129,7 @@ TEST (HostEdges, ABlockLongerThanAnnouncedFeedsTheScopesAsOneBlock)
 
         for (int b = 0; b < 120; ++b)
         {
-            const auto midi = b == 0 ? noteOn (64) : juce::MidiBuffer();
+            const auto midi = b == 0 ? noteOnAt (0, 64) : juce::MidiBuffer();
             audioPieces.append (pieces.block (2 * announced, midi));
             audioWhole.append (whole.block (2 * announced, midi));
             pieces.collectScopes (fromPieces);
@@ -168,10 +161,10 @@ TEST (HostEdges, EmptyBlocksChangeNoAudioAndDeliverTheirMidi)
         const bool noteBlock = block == 4;
 
         for (int i = 0; i < 3; ++i)   // empty blocks, the first of them carrying the note
-            withEmpty.block (0, noteBlock && i == 0 ? noteOn (67) : juce::MidiBuffer());
+            withEmpty.block (0, noteBlock && i == 0 ? noteOnAt (0, 67) : juce::MidiBuffer());
 
         a.append (withEmpty.block (256));
-        b.append (without.block (256, noteBlock ? noteOn (67) : juce::MidiBuffer()));
+        b.append (without.block (256, noteBlock ? noteOnAt (0, 67) : juce::MidiBuffer()));
     }
 
     ASSERT_GT (peak (b.left), 0.05f);
@@ -214,7 +207,7 @@ TEST (HostEdges, OscillatorsRingModulatingEachOtherAboveTheVoiceRateStayFinite)
 
             Output high;
             for (int b = 0; b < 6; ++b)
-                high.append (host.block (512, b == 0 ? noteOn (note) : juce::MidiBuffer()));
+                high.append (host.block (512, b == 0 ? noteOnAt (0, note) : juce::MidiBuffer()));
 
             ASSERT_TRUE (allFinite (high.left) && allFinite (high.right));
 
