@@ -23,6 +23,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
       drivePanel (p, p.driveParameters),
       filterPanel (p, p.filterParameters),
       outputPanel (p.outputParameters),
+      envelope1Panel (p, p.envelope1Parameters),
+      envelope2Panel (p, p.envelope2Parameters),
       informationPanel (p, p.oscillator1Parameters, p.oscillator2Parameters, p.oscillator3Parameters,
                         p.oscillator4Parameters, p.driveParameters, p.filterParameters, p.outputParameters,
                         p.glideParameters, p.voicingParameters, p.unisonParameters, p.pitchwheelParameters,
@@ -60,6 +62,8 @@ std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor
     children[EditorLayout::drive] = &drivePanel;
     children[EditorLayout::filter] = &filterPanel;
     children[EditorLayout::output] = &outputPanel;
+    children[EditorLayout::envelope1] = &envelope1Panel;
+    children[EditorLayout::envelope2] = &envelope2Panel;
     children[EditorLayout::information] = &informationPanel;
     children[EditorLayout::scopeLeft] = &scopeViewL;
     children[EditorLayout::scopeRight] = &scopeViewR;
