@@ -72,6 +72,8 @@ TEST (RealHostEditor, ACallOutOpenedInThePluginsWindowStaysOpen)
     if (displayName == nullptr || *displayName == 0)
         GTEST_SKIP() << "needs a display (the test command runs under xvfb-run)";
 
+    // The pointer is shared with every test program on this display.
+    EditorTest::ScreenLock screenLock;
     DisplayPtr display (XOpenDisplay (nullptr));
     ASSERT_NE (display, nullptr);
 
