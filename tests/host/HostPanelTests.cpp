@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../editor/EditorTestSupport.h"
 #include "HostSupport.h"
 #include "StandaloneXErrors.h"
 
@@ -13,27 +14,16 @@
 
 namespace
 {
-    bool hasDisplay()
-    {
-        const auto* display = std::getenv ("DISPLAY");
-        return display != nullptr && *display != 0;
-    }
-
     bool hasTool (const char* name)
     {
         return std::system ((juce::String ("command -v ") + name + " > /dev/null 2>&1").toRawUTF8()) == 0;
-    }
-
-    void runFor (int ms)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
     }
 
     // Runs xdotool, then lets both sides handle what it caused.
     void xdotool (const juce::String& arguments)
     {
         EXPECT_EQ (std::system (("xdotool " + arguments).toRawUTF8()), 0) << arguments;
-        runFor (60);
+        EditorTest::runFor (60);
     }
 
     // The whole screen as the X server shows it (the plug-in draws into a
@@ -145,14 +135,13 @@ namespace
 
 TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs a display (the test command runs under xvfb-run)";
+    SKIP_WITHOUT_DISPLAY();
 
     ASSERT_TRUE (hasTool ("xdotool") && hasTool ("xwd")) << "run scripts/setup.sh: the test needs xdotool and xwd";
 
-    // The pointer is shared with every test program on this display.
-    juce::InterProcessLock screen ("velmora_tests_screen");
-    const juce::InterProcessLock::ScopedLockType screenLock (screen);
+    // The pointer and the keyboard focus are shared with every test program
+    // on this display.
+    EditorTest::ScreenLock screen;
 
     auto instance = createVelmoraInstance();
     ASSERT_NE (instance, nullptr);
@@ -167,7 +156,7 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
     window.setContentNonOwned (editor.get(), true);
     window.setTopLeftPosition (0, 0);
     window.setVisible (true);
-    runFor (800);   // the plug-in's view attaches and paints
+    EditorTest::runFor (800);   // the plug-in's view attaches and paints
 
     const auto origin = editor->getScreenPosition();
     const auto at = [origin] (int x, int y) { return juce::String (origin.x + x) + " " + juce::String (origin.y + y); };
@@ -182,7 +171,7 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
         xdotool ("mousemove --sync " + at (540, 68 - 8 * step));
 
     xdotool ("mouseup 1");
-    runFor (200);
+    EditorTest::runFor (200);
 
     expectOneGesture (log, "Oscillator 1 | Level");
     EXPECT_GT (level->getValue(), before);
@@ -191,7 +180,7 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
     log.events.clear();
     xdotool ("mousemove --sync " + at (17, 131));
     xdotool ("click 1");
-    runFor (200);
+    EditorTest::runFor (200);
 
     expectOneGesture (log, "Oscillator 2 | Power");
     EXPECT_EQ (log.events.size(), 3u) << log.describe();
@@ -202,14 +191,14 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
 
     // From the host: at level 0 the knob's value arc is empty; at 1 it runs
     // to the end of the track, which passes (557, 73).
-    const auto arcPixel = [&] (const juce::Image& screen)
+    const auto arcPixel = [&] (const juce::Image& capture)
     {
-        return screen.getPixelAt (origin.x + 557, origin.y + 73).getBrightness();
+        return capture.getPixelAt (origin.x + 557, origin.y + 73).getBrightness();
     };
 
     level->setValueNotifyingHost (0.0f);
     renderSilentBlock (*instance);
-    runFor (300);
+    EditorTest::runFor (300);
     const auto emptyArc = arcPixel (captureScreen());
 
     level->setValueNotifyingHost (1.0f);
@@ -219,7 +208,7 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
 
     while (juce::Time::getMillisecondCounter() - start < 3000)
     {
-        runFor (20);
+        EditorTest::runFor (20);
         fullArc = arcPixel (captureScreen());
 
         if (fullArc > emptyArc + 0.2f)
@@ -234,5 +223,5 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
 
     window.clearContentComponent();
     editor.reset();
-    runFor (50);
+    EditorTest::runFor (50);
 }
