@@ -202,6 +202,11 @@ protected:
 
     void setUpComboBox (juce::ComboBox&, juce::AudioParameterChoice&, juce::Rectangle<int> bounds, InitialSelection);
 
+    // Widgets shown on a page of their own (a call-out's content) rather than
+    // on the panel: set up and bound like the panel's, neither added nor placed.
+    void setUpComboBoxOnPage (juce::ComboBox&, juce::AudioParameterChoice&, InitialSelection);
+    void bindOnPage (juce::Slider&, juce::RangedAudioParameter&);
+
 
 
     void setUpToggle (juce::DrawableButton&, juce::RangedAudioParameter&, juce::Rectangle<int> bounds,
@@ -252,6 +257,7 @@ private:
     void place (juce::Component&, juce::Rectangle<int>);
     // Range from the parameter (ints in whole steps, floats in 0.01), then its value.
     static void setUpRange (juce::Slider&, juce::RangedAudioParameter&);
+    void configureComboBox (juce::ComboBox&, juce::AudioParameterChoice&, InitialSelection);
     static void copyToWidget (Binding&);
 
     std::optional<CustomSliderUI> sliderLookAndFeel;
@@ -288,6 +294,9 @@ protected:
     void linkCaption (CustomLabel& caption, juce::Slider& knob, const bool& knobHovered,
                       std::function<juce::String (double)> valueText,
                       std::function<double (const juce::String&)> textToValue);
+
+    // Changes the text a linked caption shows while not hovered.
+    void setCaptionOwnText (CustomLabel& caption, const juce::String& text);
 
     // Refreshes every linked caption from its parameter and hover flags.
     void updateHoveredCaptions();
