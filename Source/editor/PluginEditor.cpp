@@ -23,6 +23,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
       drivePanel (p, p.driveParameters),
       filterPanel (p, p.filterParameters),
       outputPanel (p.outputParameters),
+      lfo1Panel (p, p.lfo1Parameters),
+      lfo2Panel (p, p.lfo2Parameters),
       informationPanel (p, p.oscillator1Parameters, p.oscillator2Parameters, p.oscillator3Parameters,
                         p.oscillator4Parameters, p.driveParameters, p.filterParameters, p.outputParameters,
                         p.glideParameters, p.voicingParameters, p.unisonParameters, p.pitchwheelParameters,
@@ -60,6 +62,8 @@ std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor
     children[EditorLayout::drive] = &drivePanel;
     children[EditorLayout::filter] = &filterPanel;
     children[EditorLayout::output] = &outputPanel;
+    children[EditorLayout::lfo1] = &lfo1Panel;
+    children[EditorLayout::lfo2] = &lfo2Panel;
     children[EditorLayout::information] = &informationPanel;
     children[EditorLayout::scopeLeft] = &scopeViewL;
     children[EditorLayout::scopeRight] = &scopeViewR;

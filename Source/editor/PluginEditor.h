@@ -2,6 +2,7 @@
 
 #include "EditorLayout.h"
 #include "InformationComponent.h"
+#include "LFOPanels.h"
 #include "OscillatorPanels.h"
 #include "SignalChainPanels.h"
 #include "OscilloscopeViews.h"
@@ -43,6 +44,8 @@ private:
     DriveComponent drivePanel;
     FilterComponent filterPanel;
     OutputComponent outputPanel;
+    LFO1Component lfo1Panel;
+    LFO2Component lfo2Panel;
     InformationComponent informationPanel;
 
     ScopeComponentL<float> scopeViewL;
