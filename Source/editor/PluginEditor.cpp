@@ -23,6 +23,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
       drivePanel (p, p.driveParameters),
       filterPanel (p, p.filterParameters),
       outputPanel (p.outputParameters),
+      envelope1Panel (p, p.envelope1Parameters),
+      envelope2Panel (p, p.envelope2Parameters),
       lfo1Panel (p, p.lfo1Parameters),
       lfo2Panel (p, p.lfo2Parameters),
       informationPanel (p, p.oscillator1Parameters, p.oscillator2Parameters, p.oscillator3Parameters,
@@ -62,6 +64,8 @@ std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor
     children[EditorLayout::drive] = &drivePanel;
     children[EditorLayout::filter] = &filterPanel;
     children[EditorLayout::output] = &outputPanel;
+    children[EditorLayout::envelope1] = &envelope1Panel;
+    children[EditorLayout::envelope2] = &envelope2Panel;
     children[EditorLayout::lfo1] = &lfo1Panel;
     children[EditorLayout::lfo2] = &lfo2Panel;
     children[EditorLayout::information] = &informationPanel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorLayout.h"
+#include "EnvelopePanels.h"
 #include "InformationComponent.h"
 #include "LFOPanels.h"
 #include "OscillatorPanels.h"
@@ -44,6 +45,8 @@ private:
     DriveComponent drivePanel;
     FilterComponent filterPanel;
     OutputComponent outputPanel;
+    Envelope1Component envelope1Panel;
+    Envelope2Component envelope2Panel;
     LFO1Component lfo1Panel;
     LFO2Component lfo2Panel;
     InformationComponent informationPanel;

@@ -9,6 +9,14 @@ namespace
 
     const juce::Rectangle<int> resetPointPageBounds { 0, 0, 184, 88 };
 
+    DestinationPageOptions destinationOptions (const juce::String& title)
+    {
+        DestinationPageOptions options;
+        options.buttonImage = { BinaryData::upArrow_png, BinaryData::upArrow_pngSize };
+        options.tooltip = "Specifies the destination for " + title + " modulation.";
+        return options;
+    }
+
     // Typed into a note-value caption: an exact name, or nothing at all.
     double valueOrNothing (std::optional<double> value)
     {
@@ -18,7 +26,7 @@ namespace
 
 //==============================================================================
 LFOComponent::LFOComponent (VelmoraAudioProcessor& p, LFOParameters& g, const juce::String& titleText)
-    : processor (&p), group (&g)
+    : processor (&p), group (&g), destinations (g, destinationOptions (titleText))
 {
     juce::ignoreUnused (processor);
 
@@ -54,9 +62,7 @@ LFOComponent::LFOComponent (VelmoraAudioProcessor& p, LFOParameters& g, const ju
                  "When on, the LFO phase is reset when the input signal exceeds the threshold.");
 
     const Image upArrow { BinaryData::upArrow_png, BinaryData::upArrow_pngSize };
-    setUpImageButton (destinationButton, { 102, 11, 18, 18 }, upArrow,
-                      "Specifies the destination for " + titleText + " modulation.",
-                      PanelColours::toggleOff, PanelColours::toggleOn, false);
+    addAndPlace (destinations.getButton(), { 102, 11, 18, 18 });
     setUpImageButton (resetPointButton, { 101, 310, 18, 18 }, upArrow,
                       "Specify the reset position and amplitude type.",
                       PanelColours::toggleOff, PanelColours::toggleOn, false);
@@ -73,9 +79,10 @@ LFOComponent::LFOComponent (VelmoraAudioProcessor& p, LFOParameters& g, const ju
     resetPoint.setColour (juce::Slider::textBoxTextColourId, juce::Colour (PanelColours::text));
     resetPoint.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (PanelColours::textBoxBackground));
     resetPoint.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (resetPointTextBoxOutline));
-    bindOnPage (resetPoint, *group->resetPoint);
+    bindSlider (resetPoint, *group->resetPoint);
 
     setUpComboBoxOnPage (amplitudeType, *group->amplitudeType, InitialSelection::fromParameter);
+    destinations.setUpPage (*this, getDepthKnobLookAndFeel());
 
     linkCaption (labels[pulsewidthCaption], pulsewidth);
     linkCaption (labels[frequencyCaption], frequency, { " Hz" });
@@ -88,21 +95,20 @@ LFOComponent::LFOComponent (VelmoraAudioProcessor& p, LFOParameters& g, const ju
                  [] (const juce::String& text) { return valueOrNothing (NoteValueNames::fadeInOfName (text)); });
     linkCaption (labels[levelCaption], level);
 
-    setCopyBackOrder ({ &powerButton, &waveform, &pulsewidth, &frequency, &syncedFrequency, &fadeIn, &syncedFadeIn,
-                        &level, &synchronize, &reset, &resetPoint, &amplitudeType });
+    std::vector<const juce::Component*> copyBackOrder { &powerButton, &waveform, &pulsewidth, &frequency,
+                                                        &syncedFrequency, &fadeIn, &syncedFadeIn, &level,
+                                                        &synchronize, &reset, &resetPoint, &amplitudeType };
+    const auto knobs = destinations.getKnobs();
+    copyBackOrder.insert (copyBackOrder.end(), knobs.begin(), knobs.end());
+    setCopyBackOrder (copyBackOrder);
     startPanelTimer();
 }
 
 LFOComponent::~LFOComponent()
 {
     stopTimer();
-
-    // The call-out is deleted asynchronously; it must not outlive the page it shows.
-    if (auto* box = resetPointCallOut.getComponent())
-    {
-        box->exitModalState (0);
-        box->setVisible (false);
-    }
+    destinations.closeIfOpen();
+    resetPointCallOut.closeIfOpen();
 }
 
 void LFOComponent::resized()
@@ -140,8 +146,11 @@ void LFOComponent::applySynchronisation()
 
 void LFOComponent::timerCallback()
 {
+    // The bound widgets (the depth knobs last), the swap of the synchronised
+    // sliders, the destination button's tint, then the captions.
     copyParametersToWidgets();
     applySynchronisation();
+    destinations.refresh();
     updatePulsewidthCaptionText();
     updateHoveredCaptions();
 }
@@ -156,27 +165,22 @@ void LFOComponent::buttonClicked (juce::Button* button)
 
 void LFOComponent::openResetPointCallOut()
 {
-    // The box is modal: a click outside closes it. Never two around one page.
-    if (resetPointCallOut != nullptr)
+    // The box is modal: a click outside it closes it, and it is never opened
+    // twice around the one page.
+    if (resetPointCallOut.isOpen())
         return;
-
-    auto viewport = std::make_unique<juce::Viewport>();
-    viewport->setBounds (resetPointPageBounds);
-    viewport->setViewedComponent (&resetPointPage, false);
 
     labels[resetPointCaption].setBounds (8, 8, 56, 16);
     resetPoint.setBounds (8, 24, 56, 56);
     labels[amplitudeCaption].setBounds (64, 8, 112, 16);
     amplitudeType.setBounds (68, 24, 104, 20);
-    resetPointPage.setBounds (resetPointPageBounds);
 
     resetPointPage.addAndMakeVisible (labels[resetPointCaption]);
     resetPointPage.addAndMakeVisible (resetPoint);
     resetPointPage.addAndMakeVisible (labels[amplitudeCaption]);
     resetPointPage.addAndMakeVisible (amplitudeType);
 
-    resetPointCallOut = &juce::CallOutBox::launchAsynchronously (std::move (viewport),
-                                                                 resetPointButton.getScreenBounds(), nullptr);
+    resetPointCallOut.open (resetPointPage, resetPointPageBounds, resetPointButton.getScreenBounds());
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DestinationPage.h"
 #include "NoteValueSliders.h"
 #include "PanelPattern.h"
 #include "Parameters.h"
@@ -25,8 +26,8 @@ public:
     void buttonClicked (juce::Button*) override;
     void timerCallback() override;
 
-    // The Reset Point call-out while it is open, else nullptr.
-    juce::CallOutBox* getResetPointCallOut() const noexcept { return resetPointCallOut.getComponent(); }
+    // The Reset Point call-out's box while it is open or closing, else nullptr.
+    juce::CallOutBox* getResetPointCallOut() const noexcept { return resetPointCallOut.getBox(); }
 
     enum Caption { title, waveformCaption, pulsewidthCaption, frequencyCaption, syncedFrequencyCaption,
                    fadeInCaption, syncedFadeInCaption, levelCaption, resetPointCaption, amplitudeCaption,
@@ -46,7 +47,7 @@ private:
 public:
     CustomLabel labels[numLabels];
     PanelToggle powerButton;
-    PanelToggle destinationButton;
+    DestinationPage destinations;   // its button, and the page of depth knobs
     juce::ComboBox waveform;
     CustomSlider pulsewidth;
     CustomSlider frequency;
@@ -62,7 +63,7 @@ public:
     juce::ComboBox amplitudeType;
 
 private:
-    juce::Component::SafePointer<juce::CallOutBox> resetPointCallOut;
+    PanelCallOut resetPointCallOut;
 };
 
 class LFO1Component : public LFOComponent

@@ -171,6 +171,16 @@ public:
     // The parameter a widget writes, or nullptr.
     juce::RangedAudioParameter* getParameterOf (const juce::Component& widget) const noexcept;
 
+    // Binds a slider that is not one of the panel's own children (a knob of a
+    // call-out page): the panel becomes its listener, writes its parameter as
+    // the other sliders do and sets it from the parameter on every tick. Its
+    // set-up and its place are the caller's.
+    void bindSlider (juce::Slider&, juce::RangedAudioParameter&);
+
+    // The button glyph with a colour laid over it, decoded through JUCE's
+    // image cache.
+    static std::unique_ptr<juce::Drawable> makeOverlaidImage (PanelImage, juce::Colour);
+
     enum class Edge { bottom, right, left };
 
 protected:
@@ -202,10 +212,10 @@ protected:
 
     void setUpComboBox (juce::ComboBox&, juce::AudioParameterChoice&, juce::Rectangle<int> bounds, InitialSelection);
 
-    // Widgets shown on a page of their own (a call-out's content) rather than
-    // on the panel: set up and bound like the panel's, neither added nor placed.
+    // A combo box shown on a page of its own (a call-out's content) rather
+    // than on the panel: set up and bound like the panel's, neither added nor
+    // placed.
     void setUpComboBoxOnPage (juce::ComboBox&, juce::AudioParameterChoice&, InitialSelection);
-    void bindOnPage (juce::Slider&, juce::RangedAudioParameter&);
 
 
 
@@ -232,6 +242,7 @@ protected:
 
     // The copy-back runs in set-up order unless a panel gives its own.
     void setCopyBackOrder (std::initializer_list<const juce::Component*> widgets);
+    void setCopyBackOrder (const std::vector<const juce::Component*>& widgets);
 
     void startPanelTimer() { startTimer (timerIntervalMs); }
 
@@ -239,8 +250,6 @@ protected:
     void copyParametersToWidgets();
 
     void paintSeparators (juce::Graphics&) const;
-
-    static std::unique_ptr<juce::Drawable> makeOverlaidImage (Image, juce::Colour);
 
 private:
     struct Binding

@@ -2,17 +2,30 @@
 #include "PanelTestSupport.h"
 
 using PanelTest::Binding;
+namespace D = ModulationDestination;
 
 namespace
 {
     constexpr int lfo1FirstId = 121;   // "LFO 1 | Power"
     constexpr int lfo2FirstId = 160;   // "LFO 2 | Power"
 
-    // The panel's own widgets; both sliders of a pair write the same parameter.
-    template <typename Panel>
-    std::vector<Binding<Panel>> lfoBindings (int firstId)
+    const std::array<std::string, D::count> depthRowNames = []
     {
-        return {
+        std::array<std::string, D::count> names;
+
+        for (int d = 0; d < D::count; ++d)
+            names[(size_t) d] = "depth knob d" + std::to_string (d);
+
+        return names;
+    }();
+
+    // The panel's own widgets (both sliders of a pair write the same
+    // parameter), then the destination page's knobs: knob n writes depth n,
+    // the IDs running on without gaps past the source's own destinations.
+    template <typename Panel>
+    std::vector<Binding<Panel>> lfoBindings (Panel& panel, int firstId)
+    {
+        std::vector<Binding<Panel>> rows {
             { "power",            [] (Panel& p) -> juce::Component& { return p.powerButton; },     firstId + 0, 1.0, 1.0 },
             { "waveform",         [] (Panel& p) -> juce::Component& { return p.waveform; },        firstId + 1, 5.0, 5.0 },
             { "pulsewidth",       [] (Panel& p) -> juce::Component& { return p.pulsewidth; },      firstId + 2, 0.3, 0.3 },
@@ -26,6 +39,16 @@ namespace
             { "reset point",      [] (Panel& p) -> juce::Component& { return p.resetPoint; },      firstId + 8, 0.37, 0.37 },
             { "amplitude type",   [] (Panel& p) -> juce::Component& { return p.amplitudeType; },   firstId + 9, 1.0, 1.0 },
         };
+
+        int id = firstId + 10;
+
+        for (int d = 0; d < D::count; ++d)
+            if (panel.destinations.getKnob (d) != nullptr)
+                rows.push_back ({ depthRowNames[(size_t) d].c_str(),
+                                  [d] (Panel& p) -> juce::Component& { return *p.destinations.getKnob (d); },
+                                  id++, -37.5, -37.5 });
+
+        return rows;
     }
 
     struct LFOPanels : public ::testing::Test
@@ -50,14 +73,87 @@ namespace
 TEST_F (LFOPanels, EachWidgetOfLFO1WritesOnlyItsOwnParameter)
 {
     EXPECT_EQ (group.power->getParameterID(), juce::String (lfo1FirstId));
-    PanelTest::checkBindingTable (processor, panel, lfoBindings<LFO1Component> (lfo1FirstId));
+    const auto rows = lfoBindings (panel, lfo1FirstId);
+    ASSERT_EQ (rows.size(), 12u + 29u);
+    EXPECT_EQ (rows.back().parameterId, 159);   // "LFO 1 > LFO 2 Level"
+    PanelTest::checkBindingTable (processor, panel, rows);
+
+    // LFO 1 has no depth for its own settings; the LFO 2 group is there.
+    for (int d : { D::lfo1Pulsewidth, D::lfo1Frequency, D::lfo1Level })
+        EXPECT_EQ (panel.destinations.getKnob (d), nullptr) << d;
+
+    EXPECT_EQ (panel.destinations.getDepth (D::oscillator4Cutoff)->getName (100), "LFO 1 > Oscillator 4 cutoff");
+    EXPECT_EQ (panel.destinations.getDepth (D::lfo2Pulsewidth)->getName (100), "LFO 1 > LFO 2 Pulsewidth");
 }
 
 TEST_F (LFOPanels, EachWidgetOfLFO2WritesOnlyItsOwnParameter)
 {
     LFO2Component panel2 (processor, processor.lfo2Parameters);
     EXPECT_EQ (processor.lfo2Parameters.power->getParameterID(), juce::String (lfo2FirstId));
-    PanelTest::checkBindingTable (processor, panel2, lfoBindings<LFO2Component> (lfo2FirstId));
+    const auto rows = lfoBindings (panel2, lfo2FirstId);
+    ASSERT_EQ (rows.size(), 12u + 29u);
+    EXPECT_EQ (rows.back().parameterId, 198);   // "LFO 2 > LFO 1 Level"
+    PanelTest::checkBindingTable (processor, panel2, rows);
+
+    for (int d : { D::lfo2Pulsewidth, D::lfo2Frequency, D::lfo2Level })
+        EXPECT_EQ (panel2.destinations.getKnob (d), nullptr) << d;
+
+    EXPECT_EQ (panel2.destinations.getDepth (D::lfo1Level)->getName (100), "LFO 2 > LFO 1 Level");
+}
+
+// Each page keeps the full grid: the other LFO's group at its place (the
+// "LFO 2 Pulsewidth" knob one pixel left of its caption), its own place empty.
+TEST_F (LFOPanels, DestinationPagesLeaveTheirOwnGroupEmpty)
+{
+    LFO2Component panel2 (processor, processor.lfo2Parameters);
+    auto& page1 = panel.destinations;
+    auto& page2 = panel2.destinations;
+    page1.layOut();
+    page2.layOut();
+
+    EXPECT_EQ (page1.getNumKnobs(), 29);
+    EXPECT_EQ (page2.getNumKnobs(), 29);
+    EXPECT_EQ (page1.getKnob (D::lfo2Pulsewidth)->getBounds(), juce::Rectangle<int> (647, 192, 56, 56));
+    EXPECT_EQ (page1.getCaption (D::lfo2Pulsewidth)->getBounds(), juce::Rectangle<int> (648, 176, 56, 16));
+    EXPECT_EQ (page1.getKnob (D::lfo2Level)->getBounds(), juce::Rectangle<int> (760, 192, 56, 56));
+    EXPECT_EQ (page1.getGroupTitle (DestinationGroup::lfo1), nullptr);
+    EXPECT_EQ (page2.getKnob (D::lfo1Pulsewidth)->getBounds(), juce::Rectangle<int> (464, 192, 56, 56));
+    EXPECT_EQ (page2.getGroupTitle (DestinationGroup::lfo1)->getText(), "LFO 1");
+    EXPECT_EQ (page2.getGroupTitle (DestinationGroup::lfo2), nullptr);
+
+    // Nothing stands where a page's own group would.
+    const juce::Rectangle<int> lfo1Place (464, 152, 168, 96), lfo2Place (647, 152, 169, 96);
+
+    for (auto* child : page1.getPage().getChildren())
+        EXPECT_FALSE (child->getBounds().intersects (lfo1Place)) << child->getBounds().toString();
+
+    for (auto* child : page2.getPage().getChildren())
+        EXPECT_FALSE (child->getBounds().intersects (lfo2Place)) << child->getBounds().toString();
+}
+
+// Each LFO's button is tinted by its own depths only.
+TEST_F (LFOPanels, DestinationButtonsFollowTheirOwnDepths)
+{
+    LFO2Component panel2 (processor, processor.lfo2Parameters);
+    auto alphaAtRest = [] (LFOComponent& p)
+    {
+        auto* image = dynamic_cast<juce::DrawableImage*> (p.destinations.getButton().getNormalImage());
+        return image != nullptr ? image->getOverlayColour().getFloatAlpha() : -1.0f;
+    };
+
+    PanelTest::userSets (*panel2.destinations.getKnob (D::lfo1Level), 25.0);
+    EXPECT_NEAR (processor.lfo2Parameters.lfo1LevelDepth->get(), 25.0f, 1.0e-4);
+    panel.timerCallback();
+    panel2.timerCallback();
+    EXPECT_FLOAT_EQ (alphaAtRest (panel2), 0.8f);
+    EXPECT_FLOAT_EQ (alphaAtRest (panel), 0.4f);
+
+    PanelTest::setFromHost (*processor.lfo1Parameters.lfo2LevelDepth, -50.0);
+    PanelTest::setFromHost (*processor.lfo2Parameters.lfo1LevelDepth, 0.0);
+    panel.timerCallback();
+    panel2.timerCallback();
+    EXPECT_FLOAT_EQ (alphaAtRest (panel), 0.8f);
+    EXPECT_FLOAT_EQ (alphaAtRest (panel2), 0.4f);
 }
 
 TEST_F (LFOPanels, TitlesTooltipsAndDoubleClickValues)
@@ -65,8 +161,8 @@ TEST_F (LFOPanels, TitlesTooltipsAndDoubleClickValues)
     LFO2Component panel2 (processor, processor.lfo2Parameters);
     EXPECT_EQ (panel.labels[LFOComponent::title].getText(), "LFO 1");
     EXPECT_EQ (panel2.labels[LFOComponent::title].getText(), "LFO 2");
-    EXPECT_EQ (panel.destinationButton.getTooltip(), "Specifies the destination for LFO 1 modulation.");
-    EXPECT_EQ (panel2.destinationButton.getTooltip(), "Specifies the destination for LFO 2 modulation.");
+    EXPECT_EQ (panel.destinations.getButton().getTooltip(), "Specifies the destination for LFO 1 modulation.");
+    EXPECT_EQ (panel2.destinations.getButton().getTooltip(), "Specifies the destination for LFO 2 modulation.");
     EXPECT_EQ (panel.resetPointButton.getTooltip(), "Specify the reset position and amplitude type.");
     EXPECT_EQ (panel.synchronize.getTooltip(), "When on, the LFO synchronizes with the BPM.");
 
