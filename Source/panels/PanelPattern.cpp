@@ -93,6 +93,11 @@ namespace PanelParameter
 PanelBase::~PanelBase()
 {
     stopTimer();
+
+    // A panel closed in the middle of a drag still ends the host's gesture.
+    for (auto& b : bindings)
+        if (b.gestureOpen)
+            b.parameter->endChangeGesture();
 }
 
 void PanelBase::applyLookAndFeelDefaults (juce::Component& panel)
