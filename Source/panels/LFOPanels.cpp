@@ -86,11 +86,11 @@ LFOComponent::LFOComponent (VelmoraAudioProcessor& p, LFOParameters& g, const ju
 
     linkCaption (labels[pulsewidthCaption], pulsewidth);
     linkCaption (labels[frequencyCaption], frequency, { " Hz" });
-    linkCaption (labels[syncedFrequencyCaption], syncedFrequency, syncedFrequency.isHovered,
+    linkCaption (labels[syncedFrequencyCaption], syncedFrequency, [this] { return syncedFrequency.isHovered; },
                  NoteValueNames::ofRate,
                  [] (const juce::String& text) { return valueOrNothing (NoteValueNames::rateOfName (text)); });
     linkCaption (labels[fadeInCaption], fadeIn, { " ms" });
-    linkCaption (labels[syncedFadeInCaption], syncedFadeIn, syncedFadeIn.isHovered,
+    linkCaption (labels[syncedFadeInCaption], syncedFadeIn, [this] { return syncedFadeIn.isHovered; },
                  NoteValueNames::ofFadeIn,
                  [] (const juce::String& text) { return valueOrNothing (NoteValueNames::fadeInOfName (text)); });
     linkCaption (labels[levelCaption], level);
