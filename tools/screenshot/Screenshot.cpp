@@ -1,6 +1,8 @@
 // Opens the editor in a window on a processor that has rendered a held note
 // with a few settings away from their defaults, lets the scope views take
-// their blocks, and writes the editor as a PNG.
+// their blocks, and writes the editor as a PNG. With --envelope1-destinations
+// it opens envelope 1's destination call-out first and draws the box over the
+// editor where it stands on the screen.
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -41,9 +43,13 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const juce::StringArray args (argv + 1, argc - 1);
+    const auto openDestinations = args.contains ("--envelope1-destinations");
+    const auto outputName = args.isEmpty() ? juce::String() : args[args.size() - 1];
+
+    if (args.size() != (openDestinations ? 2 : 1) || outputName.startsWith ("--"))
     {
-        std::cerr << "usage: velmora_screenshot <output.png>\n";
+        std::cerr << "usage: velmora_screenshot [--envelope1-destinations] <output.png>\n";
         return 2;
     }
 
@@ -107,8 +113,40 @@ int main (int argc, char** argv)
     // The views take one block per 33 ms tick; give them all of them.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+
+    if (openDestinations)
+    {
+        auto* envelope = dynamic_cast<EnvelopeComponent*> (
+            dynamic_cast<VelmoraAudioProcessorEditor&> (*editor).getChildInSlot (EditorLayout::envelope1));
+        auto& page = envelope->destinations;
+        page.open();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        if (auto* box = page.getCallOutBox())
+        {
+            // The box is a window of its own: draw it over the editor, both
+            // where they stand on the screen.
+            const auto editorArea = editor->getScreenBounds();
+            const auto boxArea = box->getScreenBounds();
+            const auto area = editorArea.getUnion (boxArea);
+            juce::Image composed (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+            juce::Graphics g (composed);
+            g.drawImageAt (image, editorArea.getX() - area.getX(), editorArea.getY() - area.getY());
+            g.drawImageAt (box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f),
+                           boxArea.getX() - area.getX(), boxArea.getY() - area.getY());
+            image = composed;
+            std::cout << "call-out at " << boxArea.toString() << " on the screen, editor at "
+                      << editorArea.toString() << "\n";
+            page.closeIfOpen();
+        }
+        else
+        {
+            std::cerr << "the call-out did not open\n";
+        }
+    }
+
+    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (outputName));
     file.deleteFile();
 
     bool written = false;
@@ -121,6 +159,7 @@ int main (int argc, char** argv)
 
     editor->removeFromDesktop();
     editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     processor.keyboardState.noteOff (1, 60, 0.0f);
     processor.releaseResources();
     processor.setPlayHead (nullptr);
