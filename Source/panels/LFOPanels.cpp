@@ -2,6 +2,8 @@
 
 #include "EmbeddedImages.h"
 
+#include <limits>
+
 namespace
 {
     constexpr int randomWaveform = 5;
@@ -61,9 +63,8 @@ LFOComponent::LFOComponent (VelmoraAudioProcessor& p, LFOParameters& g, const ju
     setUpToggle (reset, *group->reset, { 83, 310, 18, 18 }, { BinaryData::reset_png, BinaryData::reset_pngSize },
                  "When on, the LFO phase is reset when the input signal exceeds the threshold.");
 
-    const Image upArrow { BinaryData::upArrow_png, BinaryData::upArrow_pngSize };
     addAndPlace (destinations.getButton(), { 102, 11, 18, 18 });
-    setUpImageButton (resetPointButton, { 101, 310, 18, 18 }, upArrow,
+    setUpImageButton (resetPointButton, { 101, 310, 18, 18 }, { BinaryData::upArrow_png, BinaryData::upArrow_pngSize },
                       "Specify the reset position and amplitude type.",
                       PanelColours::toggleOff, PanelColours::toggleOn, false);
 
