@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../editor/EditorTestSupport.h"
 #include "HostSupport.h"
 #include "StandaloneXErrors.h"
 
@@ -13,32 +14,21 @@
 
 namespace
 {
-    bool hasDisplay()
-    {
-        const auto* display = std::getenv ("DISPLAY");
-        return display != nullptr && *display != 0;
-    }
-
     bool hasTool (const char* name)
     {
         return std::system ((juce::String ("command -v ") + name + " > /dev/null 2>&1").toRawUTF8()) == 0;
-    }
-
-    void runFor (int ms)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
     }
 
     // Runs xdotool, then lets both sides handle what it caused.
     void xdotool (const juce::String& arguments)
     {
         EXPECT_EQ (std::system (("xdotool " + arguments).toRawUTF8()), 0) << arguments;
-        runFor (60);
+        EditorTest::runFor (60);
     }
 
-    // The whole screen as the X server shows it (the plug-in draws into a
+    // A pixel of the screen as the X server shows it (the plug-in draws into a
     // window of its own inside the host's, which no component snapshot sees).
-    juce::Image captureScreen()
+    juce::Colour screenPixelAt (juce::Point<int> at)
     {
         const auto file = juce::File::createTempFile (".xwd");
         const auto command = "xwd -root -silent -out " + file.getFullPathName().quoted();
@@ -50,36 +40,29 @@ namespace
         file.loadFileAsData (data);
         file.deleteFile();
 
-        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-        const auto field = [&] (int i) { return juce::ByteOrder::bigEndianInt (bytes + 4 * i); };
-
         if (data.getSize() < 100)
             return {};
 
+        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+        const auto field = [bytes] (int i) { return juce::ByteOrder::bigEndianInt (bytes + 4 * i); };
+
         const auto headerSize = field (0), width = field (4), height = field (5), byteOrder = field (7);
         const auto bytesPerLine = field (12), colours = field (19);
-        const auto pixels = headerSize + 12 * colours;
 
         // Pixels of 24 or 32 bits, red, green and blue in the low 24; the
         // lines may be padded beyond width x pixel size.
         const auto stride = field (11) / 8;
+        const auto offset = headerSize + 12 * colours + (juce::uint32) at.y * bytesPerLine + stride * (juce::uint32) at.x;
 
         if (stride < 3 || field (14) != 0xff0000 || field (15) != 0xff00 || field (16) != 0xff
-            || data.getSize() < pixels + (size_t) bytesPerLine * height)
+            || at.x < 0 || at.y < 0 || (juce::uint32) at.x >= width || (juce::uint32) at.y >= height
+            || data.getSize() < offset + stride)
             return {};
 
-        juce::Image image (juce::Image::RGB, (int) width, (int) height, false);
-
-        for (juce::uint32 y = 0; y < height; ++y)
-            for (juce::uint32 x = 0; x < width; ++x)
-            {
-                const auto* p = bytes + pixels + y * bytesPerLine + stride * x;
-                const auto v = byteOrder == 0 ? juce::ByteOrder::littleEndian24Bit (p)
-                                              : juce::ByteOrder::bigEndian24Bit (p + stride - 3);
-                image.setPixelAt ((int) x, (int) y, juce::Colour ((juce::uint8) (v >> 16), (juce::uint8) (v >> 8), (juce::uint8) v));
-            }
-
-        return image;
+        const auto* p = bytes + offset;
+        const auto v = byteOrder == 0 ? juce::ByteOrder::littleEndian24Bit (p)
+                                      : juce::ByteOrder::bigEndian24Bit (p + stride - 3);
+        return juce::Colour ((juce::uint8) (v >> 16), (juce::uint8) (v >> 8), (juce::uint8) v);
     }
 
     // What the host hears of the plug-in's parameters, by display name.
@@ -145,14 +128,13 @@ namespace
 
 TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs a display (the test command runs under xvfb-run)";
+    SKIP_WITHOUT_DISPLAY();
 
     ASSERT_TRUE (hasTool ("xdotool") && hasTool ("xwd")) << "run scripts/setup.sh: the test needs xdotool and xwd";
 
-    // The pointer is shared with every test program on this display.
-    juce::InterProcessLock screen ("velmora_tests_screen");
-    const juce::InterProcessLock::ScopedLockType screenLock (screen);
+    // The pointer and the keyboard focus are shared with every test program
+    // on this display.
+    EditorTest::ScreenLock screen;
 
     auto instance = createVelmoraInstance();
     ASSERT_NE (instance, nullptr);
@@ -167,7 +149,7 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
     window.setContentNonOwned (editor.get(), true);
     window.setTopLeftPosition (0, 0);
     window.setVisible (true);
-    runFor (800);   // the plug-in's view attaches and paints
+    EditorTest::runFor (800);   // the plug-in's view attaches and paints
 
     const auto origin = editor->getScreenPosition();
     const auto at = [origin] (int x, int y) { return juce::String (origin.x + x) + " " + juce::String (origin.y + y); };
@@ -182,7 +164,7 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
         xdotool ("mousemove --sync " + at (540, 68 - 8 * step));
 
     xdotool ("mouseup 1");
-    runFor (200);
+    EditorTest::runFor (200);
 
     expectOneGesture (log, "Oscillator 1 | Level");
     EXPECT_GT (level->getValue(), before);
@@ -191,7 +173,7 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
     log.events.clear();
     xdotool ("mousemove --sync " + at (17, 131));
     xdotool ("click 1");
-    runFor (200);
+    EditorTest::runFor (200);
 
     expectOneGesture (log, "Oscillator 2 | Power");
     EXPECT_EQ (log.events.size(), 3u) << log.describe();
@@ -202,37 +184,36 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
 
     // From the host: at level 0 the knob's value arc is empty; at 1 it runs
     // to the end of the track, which passes (557, 73).
-    const auto arcPixel = [&] (const juce::Image& screen)
-    {
-        return screen.getPixelAt (origin.x + 557, origin.y + 73).getBrightness();
-    };
+    const auto arcPixel = [&] { return screenPixelAt (origin + juce::Point<int> (557, 73)).getBrightness(); };
 
     level->setValueNotifyingHost (0.0f);
     renderSilentBlock (*instance);
-    runFor (300);
-    const auto emptyArc = arcPixel (captureScreen());
+    EditorTest::runFor (300);
+    const auto emptyArc = arcPixel();
 
     level->setValueNotifyingHost (1.0f);
     renderSilentBlock (*instance);
-    const auto start = juce::Time::getMillisecondCounter();
+
+    // Screen captures stall both sides' message handling, so what counts is
+    // the time the message loop ran before the change showed: a few ticks of
+    // the panel's 50 ms timer, after the host has handed the value over.
+    int loopMs = 0;
     float fullArc = 0.0f;
 
-    while (juce::Time::getMillisecondCounter() - start < 3000)
+    while (loopMs < 3000)
     {
-        runFor (20);
-        fullArc = arcPixel (captureScreen());
+        EditorTest::runFor (100);
+        loopMs += 100;
+        fullArc = arcPixel();
 
         if (fullArc > emptyArc + 0.2f)
             break;
     }
 
-    const auto shownAfter = (int) (juce::Time::getMillisecondCounter() - start);
     EXPECT_GT (fullArc, emptyArc + 0.2f) << "empty " << emptyArc << ", full " << fullArc;
-    // One 50 ms tick plus the host's parameter hand-over and the capture;
-    // the bound only catches a change that is never shown.
-    EXPECT_LT (shownAfter, 2000);
+    EXPECT_LE (loopMs, 300) << "shown only after " << loopMs << " ms of message handling";
 
     window.clearContentComponent();
     editor.reset();
-    runFor (50);
+    EditorTest::runFor (50);
 }
