@@ -25,6 +25,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
       outputPanel (p.outputParameters),
       envelope1Panel (p, p.envelope1Parameters),
       envelope2Panel (p, p.envelope2Parameters),
+      lfo1Panel (p, p.lfo1Parameters),
+      lfo2Panel (p, p.lfo2Parameters),
       glidePanel (p.glideParameters),
       voicingPanel (p, p.voicingParameters),
       unisonPanel (p, p.unisonParameters),
@@ -68,6 +70,8 @@ std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor
     children[EditorLayout::output] = &outputPanel;
     children[EditorLayout::envelope1] = &envelope1Panel;
     children[EditorLayout::envelope2] = &envelope2Panel;
+    children[EditorLayout::lfo1] = &lfo1Panel;
+    children[EditorLayout::lfo2] = &lfo2Panel;
     children[EditorLayout::glide] = &glidePanel;
     children[EditorLayout::voicing] = &voicingPanel;
     children[EditorLayout::unison] = &unisonPanel;

@@ -3,6 +3,7 @@
 #include "EditorLayout.h"
 #include "EnvelopePanels.h"
 #include "InformationComponent.h"
+#include "LFOPanels.h"
 #include "OscillatorPanels.h"
 #include "PerformancePanels.h"
 #include "SignalChainPanels.h"
@@ -47,6 +48,8 @@ private:
     OutputComponent outputPanel;
     Envelope1Component envelope1Panel;
     Envelope2Component envelope2Panel;
+    LFO1Component lfo1Panel;
+    LFO2Component lfo2Panel;
     GlideComponent glidePanel;
     VoicingComponent voicingPanel;
     UnisonComponent unisonPanel;

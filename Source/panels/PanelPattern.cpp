@@ -446,8 +446,8 @@ void PanelBase::setUpBar (juce::Slider& bar, juce::RangedAudioParameter& paramet
     addAndPlace (bar, bounds);
 }
 
-void PanelBase::setUpComboBox (juce::ComboBox& box, juce::AudioParameterChoice& parameter, juce::Rectangle<int> bounds,
-                               InitialSelection selection)
+void PanelBase::configureComboBox (juce::ComboBox& box, juce::AudioParameterChoice& parameter,
+                                   InitialSelection selection)
 {
     box.setLookAndFeel (&getComboBoxLookAndFeel());
     box.addItemList (parameter.getAllValueStrings(), 1);
@@ -461,7 +461,19 @@ void PanelBase::setUpComboBox (juce::ComboBox& box, juce::AudioParameterChoice& 
     box.setColour (juce::ComboBox::arrowColourId, juce::Colour (PanelColours::text));
     box.addListener (this);
     bind (box, parameter);
+}
+
+void PanelBase::setUpComboBox (juce::ComboBox& box, juce::AudioParameterChoice& parameter, juce::Rectangle<int> bounds,
+                               InitialSelection selection)
+{
+    configureComboBox (box, parameter, selection);
     addAndPlace (box, bounds);
+}
+
+void PanelBase::setUpComboBoxOnPage (juce::ComboBox& box, juce::AudioParameterChoice& parameter,
+                                     InitialSelection selection)
+{
+    configureComboBox (box, parameter, selection);
 }
 
 std::unique_ptr<juce::Drawable> PanelBase::makeOverlaidImage (Image image, juce::Colour overlay)
@@ -528,6 +540,13 @@ void EditableCaptionPanel::linkCaption (CustomLabel& caption, juce::Slider& knob
 {
     captionLinks.push_back ({ &caption, &knob, std::move (isKnobHovered), caption.getText(), std::move (valueText),
                               std::move (textToValue) });
+}
+
+void EditableCaptionPanel::setCaptionOwnText (CustomLabel& caption, const juce::String& text)
+{
+    for (auto& link : captionLinks)
+        if (link.caption == &caption)
+            link.ownText = text;
 }
 
 void EditableCaptionPanel::labelTextChanged (juce::Label* label)

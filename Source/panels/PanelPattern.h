@@ -222,6 +222,11 @@ protected:
 
     void setUpComboBox (juce::ComboBox&, juce::AudioParameterChoice&, juce::Rectangle<int> bounds, InitialSelection);
 
+    // A combo box shown on a page of its own (a call-out's content) rather
+    // than on the panel: set up and bound like the panel's, neither added nor
+    // placed.
+    void setUpComboBoxOnPage (juce::ComboBox&, juce::AudioParameterChoice&, InitialSelection);
+
     void setUpToggle (juce::DrawableButton&, juce::RangedAudioParameter&, juce::Rectangle<int> bounds,
                       Image, const juce::String& tooltip, ToggleLook = {});
 
@@ -269,6 +274,7 @@ private:
     void place (juce::Component&, juce::Rectangle<int>);
     // Range from the parameter (ints in whole steps, floats in 0.01), then its value.
     static void setUpRange (juce::Slider&, juce::RangedAudioParameter&);
+    void configureComboBox (juce::ComboBox&, juce::AudioParameterChoice&, InitialSelection);
     static void copyToWidget (Binding&);
 
     std::optional<CustomSliderUI> sliderLookAndFeel;
@@ -305,6 +311,9 @@ protected:
     void linkCaption (CustomLabel& caption, juce::Slider& knob, std::function<bool()> isKnobHovered,
                       std::function<juce::String (double)> valueText,
                       std::function<double (const juce::String&)> textToValue);
+
+    // Changes the text a linked caption shows while not hovered.
+    void setCaptionOwnText (CustomLabel& caption, const juce::String& text);
 
     // Refreshes every linked caption from its parameter and hover flags.
     void updateHoveredCaptions();
