@@ -2,6 +2,7 @@
 
 #include "EditorLayout.h"
 #include "InformationComponent.h"
+#include "ModulationSourcePanels.h"
 #include "OscillatorPanels.h"
 #include "SignalChainPanels.h"
 #include "OscilloscopeViews.h"
@@ -43,6 +44,10 @@ private:
     DriveComponent drivePanel;
     FilterComponent filterPanel;
     OutputComponent outputPanel;
+    VelocityComponent velocityPanel;
+    AftertouchComponent aftertouchPanel;
+    Controller1Component controller1Panel;
+    Controller2Component controller2Panel;
     InformationComponent informationPanel;
 
     ScopeComponentL<float> scopeViewL;
