@@ -171,6 +171,11 @@ public:
     // The parameter a widget writes, or nullptr.
     juce::RangedAudioParameter* getParameterOf (const juce::Component& widget) const noexcept;
 
+    // Every widget the panel binds, with its parameter, in copy-back order;
+    // this includes widgets that are not the panel's children, such as those
+    // of a page shown elsewhere.
+    std::vector<std::pair<juce::Component*, juce::RangedAudioParameter*>> getBoundWidgets() const;
+
     enum class Edge { bottom, right, left };
 
 protected:
