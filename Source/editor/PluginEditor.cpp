@@ -23,6 +23,10 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
       drivePanel (p, p.driveParameters),
       filterPanel (p, p.filterParameters),
       outputPanel (p.outputParameters),
+      glidePanel (p.glideParameters),
+      voicingPanel (p, p.voicingParameters),
+      unisonPanel (p, p.unisonParameters),
+      pitchwheelPanel (p, p.pitchwheelParameters),
       velocityPanel (p, p.velocityParameters),
       aftertouchPanel (p, p.aftertouchParameters),
       controller1Panel (p, p.controller1Parameters),
@@ -64,6 +68,10 @@ std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor
     children[EditorLayout::drive] = &drivePanel;
     children[EditorLayout::filter] = &filterPanel;
     children[EditorLayout::output] = &outputPanel;
+    children[EditorLayout::glide] = &glidePanel;
+    children[EditorLayout::voicing] = &voicingPanel;
+    children[EditorLayout::unison] = &unisonPanel;
+    children[EditorLayout::pitchwheel] = &pitchwheelPanel;
     children[EditorLayout::velocity] = &velocityPanel;
     children[EditorLayout::aftertouch] = &aftertouchPanel;
     children[EditorLayout::controller1] = &controller1Panel;

@@ -4,6 +4,7 @@
 #include "InformationComponent.h"
 #include "ModulationSourcePanels.h"
 #include "OscillatorPanels.h"
+#include "PerformancePanels.h"
 #include "SignalChainPanels.h"
 #include "OscilloscopeViews.h"
 #include "PluginProcessor.h"
@@ -44,6 +45,10 @@ private:
     DriveComponent drivePanel;
     FilterComponent filterPanel;
     OutputComponent outputPanel;
+    GlideComponent glidePanel;
+    VoicingComponent voicingPanel;
+    UnisonComponent unisonPanel;
+    PitchwheelComponent pitchwheelPanel;
     VelocityComponent velocityPanel;
     AftertouchComponent aftertouchPanel;
     Controller1Component controller1Panel;

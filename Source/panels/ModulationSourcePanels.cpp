@@ -31,17 +31,14 @@ ModulationSourceComponent::ModulationSourceComponent (VelmoraAudioProcessor& p, 
 
     setUpCaption (caption, source.caption, { 0, 40, 56, 16 });
 
-    // The button's toggle state flips on every click; the controller panels'
+    // Dim at rest and bright under the pointer until the timer finds a depth
+    // set. Its toggle state flips on every click; the controller panels'
     // timer sets it back from the controller number.
     setUpImageButton (destinationButton, source.buttonBounds, buttonImage, source.tooltip,
                       PanelColours::toggleOff, PanelColours::toggleOn, true);
 
     if (controllerNumberParameter != nullptr)
-    {
-        BarOptions textBox;
-        textBox.textBoxWidth = 64;
-        setUpBar (controllerNumber, *controllerNumberParameter, { 1, 59, 54, 16 }, 0.0, textBox);
-    }
+        setUpFrameBar (controllerNumber, *controllerNumberParameter, { 1, 59, 54, 16 }, 0.0);
 
     if (source.separator)
         setSeparators ({ Edge::right });

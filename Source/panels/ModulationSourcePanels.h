@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PanelPattern.h"
+#include "PanelFrame.h"
 #include "Parameters.h"
 
 class VelmoraAudioProcessor;
@@ -12,7 +12,7 @@ class VelmoraAudioProcessor;
 // controller number. The button is bright while any of the source's 32 depths
 // is set; on the controller panels it is toggled on while a controller number
 // other than 0 is chosen.
-class ModulationSourceComponent : public PanelBase
+class ModulationSourceComponent : public PanelFrame
 {
 public:
     // What tells the four panels apart.

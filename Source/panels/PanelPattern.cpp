@@ -80,6 +80,16 @@ namespace PanelParameter
         return std::isfinite (value) ? value : 0.0;
     }
 
+    double readSliderText (const juce::String& text)
+    {
+        auto t = text.trimStart();
+
+        while (t.startsWithChar ('+'))
+            t = t.substring (1).trimStart();
+
+        return readTypedNumber (t.initialSectionContainingOnly ("0123456789.,-"));
+    }
+
     juce::String formatValue (double value, const juce::String& suffix, bool zeroBand)
     {
         if (zeroBand && value >= -0.0049 && value <= 0.0049)
@@ -93,6 +103,11 @@ namespace PanelParameter
 PanelBase::~PanelBase()
 {
     stopTimer();
+
+    // A panel closed in the middle of a drag still ends the host's gesture.
+    for (auto& b : bindings)
+        if (b.gestureOpen)
+            b.parameter->endChangeGesture();
 }
 
 void PanelBase::applyLookAndFeelDefaults (juce::Component& panel)
@@ -418,6 +433,8 @@ void PanelBase::setUpBar (juce::Slider& bar, juce::RangedAudioParameter& paramet
 
     if (options.suffix.isNotEmpty())
         bar.setTextValueSuffix (options.suffix);
+
+    bar.valueFromTextFunction = PanelParameter::readSliderText;
 
     bar.setColour (juce::Slider::trackColourId, juce::Colour (PanelColours::barTrack));
     bar.setColour (juce::Slider::textBoxTextColourId, juce::Colour (PanelColours::text));

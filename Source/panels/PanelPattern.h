@@ -62,6 +62,12 @@ namespace PanelParameter
     // "information") counts as text without a number: 0.
     double readTypedNumber (const juce::String& text);
 
+    // Text typed into a slider's own text box (its suffix already removed),
+    // read as JUCE's slider reads it (leading '+' skipped, the leading run of
+    // digits, points, commas and minus signs) but never as a non-finite
+    // number: a run of digits too long for a double reads as 0.
+    double readSliderText (const juce::String& text);
+
     // The value as a hovered caption shows it: two decimals and the suffix;
     // with zeroBand, -0.0049..0.0049 reads 0.00 (never -0.00).
     juce::String formatValue (double value, const juce::String& suffix, bool zeroBand);

@@ -155,6 +155,11 @@ TEST (EditorBindings, EveryParameterHasTheWidgetsThatEditIt)
         dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
 
+    // Toggles show their parameters from the first tick on.
+    for (int slot = 0; slot <= EditorLayout::information; ++slot)
+        if (auto* timer = dynamic_cast<juce::Timer*> (editor->getChildInSlot ((EditorLayout::Slot) slot)))
+            timer->timerCallback();
+
     std::map<int, std::vector<Widget>> widgetsOf;
     PanelTest::ParameterLog log (processor);
 

@@ -104,8 +104,14 @@ namespace PanelTest
     // 0 or 1, choice index.
     inline double plainValue (juce::RangedAudioParameter& p)
     {
+        if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (&p))
+            return (double) f->get();
+
         return (double) p.convertFrom0to1 (p.getValue());
     }
+
+    // JUCE keeps a float parameter's value through its normalised form.
+    inline double tolerance (double expected) { return 1.0e-4 * juce::jmax (1.0, std::abs (expected)); }
 
     // Sets a parameter as the host (automation, state restore) would.
     inline void setFromHost (juce::RangedAudioParameter& p, double plain)
@@ -172,7 +178,7 @@ namespace PanelTest
             log.clear();
             userSets (widget, row.written);
             EXPECT_TRUE (log.isOneGestureOn (row.parameterId)) << log.describe();
-            EXPECT_NEAR (plainValue (p), row.readBack, 1.0e-4);
+            EXPECT_NEAR (plainValue (p), row.readBack, tolerance (row.readBack));
 
             log.clear();
             userSets (widget, row.written);
@@ -186,7 +192,7 @@ namespace PanelTest
             log.clear();
             panel.timerCallback();
             EXPECT_TRUE (log.events.empty()) << log.describe();
-            EXPECT_NEAR (shownValue (widget), def, 1.0e-4);
+            EXPECT_NEAR (shownValue (widget), def, tolerance (def));
         }
     }
 }

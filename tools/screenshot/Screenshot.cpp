@@ -40,9 +40,26 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    // --unison-page N opens the editor with the Unison panel on page N.
+    int unisonPage = 0;
+    const char* output = nullptr;
+    bool usable = true;
+
+    for (int i = 1; i < argc; ++i)
     {
-        std::cerr << "usage: velmora_screenshot <output.png>\n";
+        const juce::String arg (argv[i]);
+
+        if (arg == "--unison-page" && i + 1 < argc)
+            unisonPage = juce::String (argv[++i]).getIntValue();
+        else if (output == nullptr && ! arg.startsWith ("--"))
+            output = argv[i];
+        else
+            usable = false;
+    }
+
+    if (! usable || output == nullptr)
+    {
+        std::cerr << "usage: velmora_screenshot [--unison-page N] <output.png>\n";
         return 2;
     }
 
@@ -72,6 +89,9 @@ int main (int argc, char** argv)
         feedTestTone (processor);
     }
 
+    // After prepareToPlay, which puts the page back to 0.
+    processor.setUnisonPage (0, unisonPage);
+
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (0);
@@ -84,7 +104,7 @@ int main (int argc, char** argv)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (output));
     file.deleteFile();
 
     bool written = false;
