@@ -23,6 +23,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
       drivePanel (p, p.driveParameters),
       filterPanel (p, p.filterParameters),
       outputPanel (p.outputParameters),
+      envelope1Panel (p, p.envelope1Parameters),
+      envelope2Panel (p, p.envelope2Parameters),
       glidePanel (p.glideParameters),
       voicingPanel (p, p.voicingParameters),
       unisonPanel (p, p.unisonParameters),
@@ -68,6 +70,8 @@ std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor
     children[EditorLayout::drive] = &drivePanel;
     children[EditorLayout::filter] = &filterPanel;
     children[EditorLayout::output] = &outputPanel;
+    children[EditorLayout::envelope1] = &envelope1Panel;
+    children[EditorLayout::envelope2] = &envelope2Panel;
     children[EditorLayout::glide] = &glidePanel;
     children[EditorLayout::voicing] = &voicingPanel;
     children[EditorLayout::unison] = &unisonPanel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorLayout.h"
+#include "EnvelopePanels.h"
 #include "InformationComponent.h"
 #include "ModulationSourcePanels.h"
 #include "OscillatorPanels.h"
@@ -45,6 +46,8 @@ private:
     DriveComponent drivePanel;
     FilterComponent filterPanel;
     OutputComponent outputPanel;
+    Envelope1Component envelope1Panel;
+    Envelope2Component envelope2Panel;
     GlideComponent glidePanel;
     VoicingComponent voicingPanel;
     UnisonComponent unisonPanel;

@@ -19,26 +19,34 @@ namespace
         return { "CC#", { BinaryData::control_png, BinaryData::control_pngSize },
                  "Specifies the destination for CC modulation.", { 19, 75, 18, 18 }, separator };
     }
+
+    DestinationPageOptions pageOptions (const ModulationSourceComponent::Source& source)
+    {
+        DestinationPageOptions options;
+        options.buttonImage = source.buttonImage;
+        options.tooltip = source.tooltip;
+        options.buttonToggles = true;
+        options.keepImagesWhileTintHolds = true;
+        options.lfo2PulsewidthKnobX = 648;   // under its caption, unlike the envelope and LFO pages
+        return options;
+    }
 }
 
 //==============================================================================
 ModulationSourceComponent::ModulationSourceComponent (VelmoraAudioProcessor& p, ParameterList& g,
-                                                      ModulationDepths& d, juce::AudioParameterInt* number,
+                                                      ModulationDepths& depths, juce::AudioParameterInt* number,
                                                       const Source& source)
-    : processor (&p), group (&g), depths (&d), controllerNumberParameter (number), buttonImage (source.buttonImage)
+    : processor (&p), group (&g), controllerNumberParameter (number), destinations (depths, pageOptions (source))
 {
     juce::ignoreUnused (processor, group);
 
     setUpCaption (caption, source.caption, { 0, 40, 56, 16 });
-
-    // Dim at rest and bright under the pointer until the timer finds a depth
-    // set. Its toggle state flips on every click; the controller panels'
-    // timer sets it back from the controller number.
-    setUpImageButton (destinationButton, source.buttonBounds, buttonImage, source.tooltip,
-                      PanelColours::toggleOff, PanelColours::toggleOn, true);
+    addAndPlace (destinations.getButton(), source.buttonBounds);
 
     if (controllerNumberParameter != nullptr)
         setUpFrameBar (controllerNumber, *controllerNumberParameter, { 1, 59, 54, 16 }, 0.0);
+
+    destinations.setUpPage (*this, getDepthKnobLookAndFeel());
 
     if (source.separator)
         setSeparators ({ Edge::right });
@@ -46,53 +54,21 @@ ModulationSourceComponent::ModulationSourceComponent (VelmoraAudioProcessor& p, 
     startPanelTimer();
 }
 
-juce::AudioParameterFloat& ModulationSourceComponent::getDepthParameter (int destination) const noexcept
+ModulationSourceComponent::~ModulationSourceComponent()
 {
-    auto* depth = depths->getDepth (destination);
-    jassert (depth != nullptr);   // the performance sources have all 32
-    return *depth;
-}
-
-bool ModulationSourceComponent::isRouted() const noexcept
-{
-    for (int d = 0; d < ModulationDestination::count; ++d)
-    {
-        const auto depth = getDepthParameter (d).get();
-
-        if ((double) depth < -0.01 || depth > 0.0f)
-            return true;
-    }
-
-    return false;
-}
-
-void ModulationSourceComponent::buttonClicked (juce::Button* button)
-{
-    PanelBase::buttonClicked (button);
+    stopTimer();
+    destinations.closeIfOpen();
 }
 
 void ModulationSourceComponent::timerCallback()
 {
+    // A click flips the button's state; on the controller panels it shows
+    // again whether a controller is chosen from the next tick on.
     if (controllerNumberParameter != nullptr)
-        destinationButton.setToggleState (controllerNumberParameter->get() != 0, juce::dontSendNotification);
+        getDestinationButton().setToggleState (controllerNumberParameter->get() != 0, juce::dontSendNotification);
 
-    copyParametersToWidgets();
-    updateTint();
-}
-
-void ModulationSourceComponent::updateTint()
-{
-    // The images are swapped only when the look changes: the same pixels
-    // every tick would cost an allocation and a repaint each time.
-    const auto routed = isRouted();
-
-    if (routed == showsRouted)
-        return;
-
-    const auto bright = makeOverlaidImage (buttonImage, PanelColours::toggleOn);
-    const auto dim = makeOverlaidImage (buttonImage, PanelColours::toggleOff);
-    destinationButton.setImages (routed ? bright.get() : dim.get(), bright.get());
-    showsRouted = routed;
+    copyParametersToWidgets();   // the controller number, then the depth knobs
+    destinations.refresh();
 }
 
 //==============================================================================

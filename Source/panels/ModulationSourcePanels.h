@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DestinationPage.h"
 #include "PanelFrame.h"
 #include "Parameters.h"
 
@@ -8,9 +9,10 @@ class VelmoraAudioProcessor;
 //==============================================================================
 // The four performance sources of the modulation matrix at the right end of
 // the lower strip: velocity, aftertouch and the two MIDI controllers. Each
-// shows a caption and a destination button; the controller panels add the
-// controller number. The button is bright while any of the source's 32 depths
-// is set; on the controller panels it is toggled on while a controller number
+// shows a caption and the button of its destination page, which routes the
+// source to any of the 32 destinations; the controller panels add the
+// controller number. The button is bright while any of the source's depths is
+// set; on the controller panels it is toggled on while a controller number
 // other than 0 is chosen.
 class ModulationSourceComponent : public PanelFrame
 {
@@ -25,15 +27,9 @@ public:
         bool separator = false;
     };
 
-    void buttonClicked (juce::Button*) override;
+    ~ModulationSourceComponent() override;
+
     void timerCallback() override;
-
-    // Whether any depth of the source counts as set: below -0.01 (compared in
-    // double precision) or above 0.
-    bool isRouted() const noexcept;
-
-    // The depth parameter of destination d (0..31).
-    juce::AudioParameterFloat& getDepthParameter (int destination) const noexcept;
 
 protected:
     // controllerNumber is null on the velocity and aftertouch panels.
@@ -41,19 +37,16 @@ protected:
                                juce::AudioParameterInt* controllerNumber, const Source&);
 
 private:
-    void updateTint();
-
     VelmoraAudioProcessor* processor;
     ParameterList* group;
-    ModulationDepths* depths;
     juce::AudioParameterInt* controllerNumberParameter;
-    PanelImage buttonImage;
-    bool showsRouted = false;   // the look the button's images give now
 
 public:
     juce::Label caption;
     PanelBarSlider controllerNumber;   // a child only on the controller panels
-    PanelToggle destinationButton;
+    DestinationPage destinations;      // holds the destination button
+
+    juce::DrawableButton& getDestinationButton() noexcept { return destinations.getButton(); }
 };
 
 //==============================================================================

@@ -295,6 +295,11 @@ void PanelBase::copyParametersToWidgets()
 
 void PanelBase::setCopyBackOrder (std::initializer_list<const juce::Component*> widgets)
 {
+    setCopyBackOrder (std::vector<const juce::Component*> (widgets));
+}
+
+void PanelBase::setCopyBackOrder (const std::vector<const juce::Component*>& widgets)
+{
     std::vector<Binding> ordered;
 
     for (auto* w : widgets)
@@ -316,6 +321,12 @@ void PanelBase::setSeparators (std::initializer_list<Edge> edges)
 void PanelBase::bind (juce::Component& widget, juce::RangedAudioParameter& parameter)
 {
     bindings.push_back ({ &widget, &parameter });
+}
+
+void PanelBase::bindSlider (juce::Slider& slider, juce::RangedAudioParameter& parameter)
+{
+    slider.addListener (this);
+    bind (slider, parameter);
 }
 
 void PanelBase::place (juce::Component& child, juce::Rectangle<int> bounds)

@@ -182,6 +182,16 @@ public:
     // of a page shown elsewhere.
     std::vector<std::pair<juce::Component*, juce::RangedAudioParameter*>> getBoundWidgets() const;
 
+    // Binds a slider that is not one of the panel's own children (a knob of a
+    // call-out page): the panel becomes its listener, writes its parameter as
+    // the other sliders do and sets it from the parameter on every tick. Its
+    // set-up and its place are the caller's.
+    void bindSlider (juce::Slider&, juce::RangedAudioParameter&);
+
+    // The button glyph with a colour laid over it, decoded through JUCE's
+    // image cache.
+    static std::unique_ptr<juce::Drawable> makeOverlaidImage (PanelImage, juce::Colour);
+
     enum class Edge { bottom, right, left };
 
 protected:
@@ -238,6 +248,7 @@ protected:
 
     // The copy-back runs in set-up order unless a panel gives its own.
     void setCopyBackOrder (std::initializer_list<const juce::Component*> widgets);
+    void setCopyBackOrder (const std::vector<const juce::Component*>& widgets);
 
     void startPanelTimer() { startTimer (timerIntervalMs); }
 
@@ -245,8 +256,6 @@ protected:
     void copyParametersToWidgets();
 
     void paintSeparators (juce::Graphics&) const;
-
-    static std::unique_ptr<juce::Drawable> makeOverlaidImage (Image, juce::Colour);
 
 private:
     struct Binding
