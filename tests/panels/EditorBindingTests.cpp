@@ -69,8 +69,8 @@ namespace
             auto kind = dynamic_cast<juce::Slider*> (component) != nullptr     ? "slider"
                         : dynamic_cast<juce::ComboBox*> (component) != nullptr ? "combo box"
                                                                                 : "button";
-            return juce::String (panelNames[panel]) + (onPage ? " page " : " ") + kind + " at "
-                   + component->getBounds().toString();
+            auto text = juce::String (panelNames[panel]) + (onPage ? " page " : " ") + kind;
+            return component->getBounds().isEmpty() ? text : text + " at " + component->getBounds().toString();
         }
     };
 
