@@ -62,6 +62,10 @@ TEST_F (SourceCallOuts, AClickOpensThePageOf32KnobsAndFlipsTheButtonUntilTheNext
         EditorTest::runFor (120);   // the panel's timer has set the button
         const auto stateBefore = button.getToggleState();
 
+        // Ticks by hand from here, so that none comes between the click and
+        // the look at the button.
+        source.stopTimer();
+
         button.triggerClick();
         ASSERT_TRUE (EditorTest::runUntil ([&] { return page.isOpen(); }, 2000));
         EXPECT_EQ (windowsOnTheDesktop(), windowsBefore + 2);   // the editor and the box
@@ -73,12 +77,13 @@ TEST_F (SourceCallOuts, AClickOpensThePageOf32KnobsAndFlipsTheButtonUntilTheNext
         // back whether a controller number is chosen.
         const auto isController = source.controllerNumber.getParentComponent() != nullptr;
         EXPECT_NE (button.getToggleState(), stateBefore);
-        EditorTest::runFor (120);
+        source.timerCallback();
         EXPECT_EQ (button.getToggleState(), isController ? stateBefore : ! stateBefore);
 
         page.getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }, 2000));
         EXPECT_EQ (windowsOnTheDesktop(), windowsBefore + 1);
+        source.startTimer (PanelBase::timerIntervalMs);
     }
 
     EXPECT_TRUE (panel (EditorLayout::controller2).getDestinationButton().getToggleState());
