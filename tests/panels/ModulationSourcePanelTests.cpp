@@ -2,6 +2,7 @@
 #include "PanelTestSupport.h"
 
 using PanelTest::Binding;
+using PanelTest::textBoxOf;
 namespace D = ModulationDestination;
 
 namespace
@@ -39,14 +40,6 @@ namespace
         return drawable != nullptr ? drawable->getOverlayColour().getFloatAlpha() : -1.0f;
     }
 
-    juce::Label* textBoxOf (juce::Slider& slider)
-    {
-        for (auto* child : slider.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label;
-
-        return nullptr;
-    }
 
     // The controller number where the panel has one, and the first, a middle
     // and the last depth of its page.
