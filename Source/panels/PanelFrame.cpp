@@ -7,7 +7,7 @@ void PanelFrame::setUpFrameBar (juce::Slider& bar, juce::RangedAudioParameter& p
 }
 
 void PanelFrame::setUpActionButton (juce::DrawableButton& button, juce::Rectangle<int> bounds, Image image,
-                                    const juce::String& tooltip)
+                                    const juce::String& tooltip, juce::Colour overlayUnderPointer)
 {
-    setUpImageButton (button, bounds, image, tooltip, actionButtonNormal(), actionButtonOver(), true);
+    setUpImageButton (button, bounds, image, tooltip, PanelColours::toggleOff, overlayUnderPointer, true);
 }

@@ -19,10 +19,6 @@ public:
     static constexpr int barTextBoxWidth = 64;
     static constexpr int barTextBoxHeight = 16;
 
-    // Overlays of an action button: dim, and fully white under the pointer.
-    static juce::Colour actionButtonNormal() { return juce::Colours::white.withAlpha (0.4f); }
-    static juce::Colour actionButtonOver() { return juce::Colours::white; }
-
 protected:
     PanelFrame() = default;
 
@@ -37,6 +33,9 @@ protected:
                         double doubleClickValue, FrameBarOptions = {});
 
     // A button that does something other than set a parameter (page arrows,
-    // destination buttons). Its clicks reach the panel's buttonClicked.
-    void setUpActionButton (juce::DrawableButton&, juce::Rectangle<int> bounds, Image, const juce::String& tooltip);
+    // destination buttons): its image dim at rest and lit with the given
+    // overlay under the pointer, nothing of its own for the toggled-on state.
+    // A click flips its toggle state and reaches the panel's buttonClicked.
+    void setUpActionButton (juce::DrawableButton&, juce::Rectangle<int> bounds, Image, const juce::String& tooltip,
+                            juce::Colour overlayUnderPointer);
 };

@@ -527,16 +527,16 @@ void EditableCaptionPanel::setUpEditableCaption (CustomLabel& caption, const juc
 
 void EditableCaptionPanel::linkCaption (CustomLabel& caption, CustomSlider& knob, CaptionFormat format)
 {
-    linkCaption (caption, knob, knob.isHovered,
+    linkCaption (caption, knob, [&knob] { return knob.isHovered; },
                  [format] (double value) { return PanelParameter::formatValue (value, format.suffix, format.zeroBand); },
                  PanelParameter::readTypedNumber);
 }
 
-void EditableCaptionPanel::linkCaption (CustomLabel& caption, juce::Slider& knob, const bool& knobHovered,
+void EditableCaptionPanel::linkCaption (CustomLabel& caption, juce::Slider& knob, std::function<bool()> isKnobHovered,
                                         std::function<juce::String (double)> valueText,
                                         std::function<double (const juce::String&)> textToValue)
 {
-    captionLinks.push_back ({ &caption, &knob, &knobHovered, caption.getText(), std::move (valueText),
+    captionLinks.push_back ({ &caption, &knob, std::move (isKnobHovered), caption.getText(), std::move (valueText),
                               std::move (textToValue) });
 }
 
@@ -567,7 +567,7 @@ void EditableCaptionPanel::updateHoveredCaptions()
             continue;
 
         auto* parameter = getParameterOf (*link.knob);
-        const auto hovered = *link.knobHovered || link.caption->isHovered;
+        const auto hovered = link.isKnobHovered() || link.caption->isHovered;
 
         if (hovered && parameter != nullptr)
             link.caption->setText (link.valueText (PanelParameter::read (*parameter)), juce::dontSendNotification);

@@ -3,27 +3,34 @@
 // The shared machinery of every section panel.
 //
 // How a panel uses it:
-//  - Derive from PanelBase (plain captions: the information panel and the
-//    lower strip's panels) or from EditableCaptionPanel (captions that show a
-//    knob's value on hover and take typed values).
-//  - Declare the labels and widgets as value members in the panel's member
-//    order (PanelToggle, CustomSlider, PanelBarSlider, juce::ComboBox,
-//    CustomLabel or juce::Label). The look-and-feel objects live in the base,
-//    so they outlive every widget.
+//  - Derive from PanelBase (plain, non-editable captions: the information
+//    panel and the lower strip's panels) or from EditableCaptionPanel
+//    (captions that show their knob's value while hovered and take a typed
+//    value).
+//  - Declare the labels and widgets as public value members in the panel's
+//    member order (PanelToggle, CustomSlider, PanelBarSlider, juce::ComboBox,
+//    CustomLabel or juce::Label), so that tests and tools can drive them as a
+//    user would. The look-and-feel objects live in the base: made before the
+//    first widget of their kind is set up, destroyed after every widget.
 //  - In the constructor, call one set-up per widget in the panel's
 //    construction order; each line reads as a row of the widget table
-//    (widget, bounds, text or image, parameter, double-click value). Each
-//    set-up adds its widget (so the call order is the stacking and tab order),
-//    records its bounds for resized() and binds it to its parameter. Then
-//    link each knob to its editable caption (linkCaption), give the separators,
-//    reorder the copy-back if it differs (setCopyBackOrder), and start the
-//    timer last (startPanelTimer).
-//  - The base does the rest: listener callbacks write through writeParameter
-//    (one change gesture per user edit, nothing for unchanged or non-finite
-//    values), the timer copies the parameters back into the widgets and
-//    refreshes the hovered captions, paint draws the separators and sets the
-//    look-and-feel defaults. Override a callback only for behaviour of your
-//    own and call the base version for the bound widgets.
+//    (widget, parameter, bounds, text or image, double-click value, options
+//    such as a skew, a text-box size or a suffix). Each set-up adds its widget
+//    (so the call order is the stacking and tab order), records its bounds
+//    for resized() and binds it to its parameter (float, int, bool or choice).
+//    Then link each knob to its editable caption (linkCaption), name the
+//    separators, give the copy-back order where it differs from the set-up
+//    order (setCopyBackOrder), and start the timer last (startPanelTimer).
+//  - The base does the rest. The listener callbacks write through
+//    PanelParameter::write: one change gesture per user edit (a drag is one
+//    gesture, begun at its first change), nothing for an unchanged or
+//    non-finite value or a combo box without a selection, ints truncated
+//    toward zero. The 50 ms timer copies the parameters back without
+//    notification (not into a text box being typed into; a combo box only
+//    when its parameter differs from what the timer last gave it), then
+//    refreshes the hovered captions. paint draws the separators and sets the
+//    look-and-feel defaults. Override a callback only for behaviour of the
+//    panel's own, calling the base version for the bound widgets.
 
 #include "CustomLookAndFeels.h"
 #include "CustomWidgets.h"
@@ -206,15 +213,12 @@ protected:
     using Image = PanelImage;
     using ToggleLook = PanelToggleLook;
 
-
     void setUpTitle (juce::Label&, const juce::String& text, juce::Rectangle<int> bounds, TitleLook = {});
     void setUpCaption (juce::Label&, const juce::String& text, juce::Rectangle<int> bounds,
                        juce::Label::Listener* editListener = nullptr);
 
-
     void setUpKnob (juce::Slider&, juce::RangedAudioParameter&, juce::Rectangle<int> bounds,
                     double doubleClickValue, KnobOptions = {});
-
 
     void setUpBar (juce::Slider&, juce::RangedAudioParameter&, juce::Rectangle<int> bounds,
                    double doubleClickValue, BarOptions = {});
@@ -222,8 +226,6 @@ protected:
     enum class InitialSelection { none, fromParameter };
 
     void setUpComboBox (juce::ComboBox&, juce::AudioParameterChoice&, juce::Rectangle<int> bounds, InitialSelection);
-
-
 
     void setUpToggle (juce::DrawableButton&, juce::RangedAudioParameter&, juce::Rectangle<int> bounds,
                       Image, const juce::String& tooltip, ToggleLook = {});
@@ -299,13 +301,13 @@ protected:
     // A caption the user can click into and type a value for its knob.
     void setUpEditableCaption (CustomLabel&, const juce::String& text, juce::Rectangle<int> bounds);
 
-
     // Links a knob to its caption: the caption shows the bound parameter's
     // value while either is hovered, and typed text sets the knob.
     void linkCaption (CustomLabel& caption, CustomSlider& knob, CaptionFormat = {});
 
-    // The general form, for sliders of other classes and other texts.
-    void linkCaption (CustomLabel& caption, juce::Slider& knob, const bool& knobHovered,
+    // The general form, for sliders of other classes, other hover rules and
+    // other texts. The knob's bound parameter gives the value shown.
+    void linkCaption (CustomLabel& caption, juce::Slider& knob, std::function<bool()> isKnobHovered,
                       std::function<juce::String (double)> valueText,
                       std::function<double (const juce::String&)> textToValue);
 
@@ -317,7 +319,7 @@ private:
     {
         CustomLabel* caption = nullptr;
         juce::Slider* knob = nullptr;
-        const bool* knobHovered = nullptr;
+        std::function<bool()> isKnobHovered;
         juce::String ownText;
         std::function<juce::String (double)> valueText;
         std::function<double (const juce::String&)> textToValue;

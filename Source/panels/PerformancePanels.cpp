@@ -194,10 +194,11 @@ UnisonComponent::UnisonComponent (VelmoraAudioProcessor& p, UnisonParameters& g)
     for (int i = firstSliderOfPage1; i < numSliders; ++i)
         setUpSlider (i);
 
+    // The arrows light up fully white under the pointer.
     setUpActionButton (rightArrow, { 454, 10, 18, 18 }, { BinaryData::rightArrow_png, BinaryData::rightArrow_pngSize },
-                       "Switches the display to unison settings for oscillators 3 and 4.");
+                       "Switches the display to unison settings for oscillators 3 and 4.", juce::Colours::white);
     setUpActionButton (leftArrow, { 8, 10, 18, 18 }, { BinaryData::leftArrow_png, BinaryData::leftArrow_pngSize },
-                       "Switches the display to unison settings for oscillators 1 and 2.");
+                       "Switches the display to unison settings for oscillators 1 and 2.", juce::Colours::white);
 
     setSeparators ({ Edge::right });
     startPanelTimer();

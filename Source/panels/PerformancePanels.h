@@ -79,9 +79,6 @@ public:
     // Two groups of four places; page 1 reuses the places of page 0.
     static constexpr int numPlaces = 8;
 
-    // The page the panel shows or is about to show.
-    int getDisplayPage() const noexcept { return displayPage; }
-
 private:
     void showPage();
 

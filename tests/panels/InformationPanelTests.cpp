@@ -41,6 +41,14 @@ namespace
             VelmoraAudioProcessor::resetHostTempo();
         }
 
+        // Clicks the About button and waits for the box.
+        juce::Component::SafePointer<juce::AlertWindow> clickAbout()
+        {
+            panel->aboutButton.triggerClick();
+            EXPECT_TRUE (EditorTest::runUntil ([this] { return panel->getAboutBox() != nullptr; }, 1000));
+            return panel->getAboutBox();
+        }
+
         int unisonPageInState()
         {
             juce::MemoryBlock state;
@@ -210,10 +218,8 @@ TEST_F (InformationPanel, TheAboutBoxOpensOnceAndClosesWithThePanel)
     SKIP_WITHOUT_DISPLAY();
     EditorTest::ScreenLock screen;
 
-    panel->aboutButton.triggerClick();
-    ASSERT_TRUE (EditorTest::runUntil ([this] { return panel->getAboutBox() != nullptr; }, 1000));
-
-    juce::Component::SafePointer<juce::AlertWindow> box (panel->getAboutBox());
+    auto box = clickAbout();
+    ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getName(), "Velmora " VELMORA_VERSION_STRING);
     EXPECT_EQ (box->getNumButtons(), 1);
     EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::NoIcon);
@@ -237,9 +243,8 @@ TEST_F (InformationPanel, CloseDismissesTheAboutBox)
     SKIP_WITHOUT_DISPLAY();
     EditorTest::ScreenLock screen;
 
-    panel->aboutButton.triggerClick();
-    ASSERT_TRUE (EditorTest::runUntil ([this] { return panel->getAboutBox() != nullptr; }, 1000));
-    juce::Component::SafePointer<juce::AlertWindow> box (panel->getAboutBox());
+    auto box = clickAbout();
+    ASSERT_NE (box, nullptr);
 
     juce::Button* close = nullptr;
 

@@ -42,6 +42,16 @@ namespace
         int parameterId;
     };
 
+    // Clicks into a label (a caption or a slider's text box), types the text
+    // and presses return.
+    void typeInto (juce::Label& label, const juce::String& text)
+    {
+        label.showEditor();
+        ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+        label.getCurrentTextEditor()->setText (text, false);
+        label.hideEditor (false);
+    }
+
     juce::MouseEvent leftButtonAt (juce::Component& c, juce::Point<float> at, juce::Point<float> down)
     {
         return EditorTest::mouseEventAt (c, at, down, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
@@ -166,10 +176,7 @@ TEST_F (Panels, TypingIntoACaptionSetsItsKnobAndParameterAsOneGesture)
         oscillator1.timerCallback();
         log.clear();
 
-        caption.showEditor();
-        ASSERT_TRUE (caption.isBeingEdited());
-        caption.getCurrentTextEditor()->setText (row.typed, false);
-        caption.hideEditor (false);
+        typeInto (caption, row.typed);
 
         EXPECT_NEAR (shape.get(), row.shape, 1.0e-6);
         EXPECT_NEAR (oscillator1.shape.getValue(), row.shape, 1.0e-6);
@@ -178,9 +185,7 @@ TEST_F (Panels, TypingIntoACaptionSetsItsKnobAndParameterAsOneGesture)
 
     // Typing the value the knob already has sends nothing.
     log.clear();
-    caption.showEditor();
-    caption.getCurrentTextEditor()->setText ("0.60", false);
-    caption.hideEditor (false);
+    typeInto (caption, "0.60");
     EXPECT_TRUE (log.events.empty()) << log.describe();
 }
 
@@ -378,4 +383,37 @@ TEST_F (Panels, TogglesClickedByTheUserWriteTheirStateAsOneGesture)
     EditorTest::runFor (20);
     EXPECT_TRUE (log.isOneGestureOn (27)) << log.describe();
     EXPECT_EQ (processor.oscillator4Parameters.filterType->getIndex(), 0);
+}
+
+TEST_F (Panels, ABarSliderTakesTypedTextAsOneGestureAndTextWithoutANumberAsZero)
+{
+    const struct { const char* typed; double transpose; } table[] = {
+        { "12.5", 12.5 },
+        { "100", 64.0 },          // limited to the range
+        { "-3.456", -3.46 },      // snapped to 0.01
+        { "nan", 0.0 },
+        { "information", 0.0 },
+        { "inf", 0.0 },
+        { "abc", 0.0 },
+    };
+
+    auto& bar = oscillator1.transpose;
+    bar.setBounds (0, 0, 56, 16);
+    auto& transpose = *processor.oscillator1Parameters.transpose;
+    ParameterLog log (processor);
+
+    for (auto& row : table)
+    {
+        SCOPED_TRACE (row.typed);
+        transpose = 30.0f;
+        oscillator1.timerCallback();
+        log.clear();
+
+        auto* box = dynamic_cast<juce::Label*> (bar.getChildComponent (0));
+        ASSERT_NE (box, nullptr);
+        typeInto (*box, row.typed);
+
+        EXPECT_NEAR (transpose.get(), row.transpose, 1.0e-5);
+        EXPECT_TRUE (log.isOneGestureOn (1)) << log.describe();
+    }
 }

@@ -10,20 +10,8 @@ namespace
 {
     using Children = std::vector<juce::Component*>;
 
-    struct EditorPanels : public ::testing::Test
+    struct EditorPanels : public PanelTest::EditorFixture
     {
-        VelmoraAudioProcessor processor;
-        std::unique_ptr<VelmoraAudioProcessorEditor> editor {
-            dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()) };
-
-        template <typename Panel>
-        Panel& panel (EditorLayout::Slot slot)
-        {
-            auto* p = dynamic_cast<Panel*> (editor->getChildInSlot (slot));
-            EXPECT_NE (p, nullptr);
-            return *p;
-        }
-
         void tickPanels()
         {
             for (int slot = 0; slot < EditorLayout::numSlots; ++slot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../editor/EditorTestSupport.h"
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,20 @@ namespace PanelTest
             EXPECT_NEAR (shownValue (widget), def, tolerance (def));
         }
     }
+
+    // A processor with its editor open (not on the screen), and its panels by slot.
+    struct EditorFixture : public ::testing::Test
+    {
+        VelmoraAudioProcessor processor;
+        std::unique_ptr<VelmoraAudioProcessorEditor> editor {
+            dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()) };
+
+        template <typename Panel>
+        Panel& panel (EditorLayout::Slot slot)
+        {
+            auto* p = dynamic_cast<Panel*> (editor->getChildInSlot (slot));
+            EXPECT_NE (p, nullptr);
+            return *p;
+        }
+    };
 }

@@ -278,6 +278,39 @@ TEST_F (PerformancePanels, GlideTimeDragIsSkewedToFiveHundredMillisecondsAtHalfT
     }
 }
 
+TEST_F (PerformancePanels, OnlyTheDetuneBarsFollowThePointer)
+{
+    // Pressed low on a 16-pixel bar and dragged 4 pixels up to its middle:
+    // Detune takes the pointer's place on the bar (0.5); Width and Randomize
+    // move by the drag alone (4 of JUCE's 250 pixels of travel: 0.02 after
+    // snapping).
+    const struct { SliderRow row; double start, afterDrag; } cases[] = {
+        { unisonSlider (3), 0.2, 0.5 },
+        { unisonSlider (11), 0.9, 0.5 },
+        { unisonSlider (2), 0.2, 0.22 },
+        { unisonSlider (1), 0.2, 0.22 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.row.parameterId);
+        VelmoraAudioProcessor fresh;
+        Strip strip (fresh);
+        auto& p = PanelTest::parameter (fresh, c.row.parameterId);
+        PanelTest::setFromHost (p, c.start);
+        strip.tick();
+
+        auto& slider = c.row.slider (strip);
+        const juce::Point<float> down { 27.0f, 12.0f }, to { 27.0f, 8.0f };
+        const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        slider.mouseDown (EditorTest::mouseEventAt (slider, down, {}, mods));
+        EXPECT_NEAR (PanelTest::plainValue (p), c.start, 1.0e-4);   // a press alone moves no bar
+        slider.mouseDrag (EditorTest::mouseEventAt (slider, to, down, mods));
+        slider.mouseUp (EditorTest::mouseEventAt (slider, to, down));
+        EXPECT_NEAR (PanelTest::plainValue (p), c.afterDrag, 1.0e-4);
+    }
+}
+
 //==============================================================================
 TEST_F (PerformancePanels, MonophonicSwapsVoicesForLegatoAfterOneTick)
 {

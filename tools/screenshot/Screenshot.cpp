@@ -1,7 +1,8 @@
-// Opens the editor in a window on a processor that has rendered a held note,
-// lets the scope views take their blocks, and writes the editor as a PNG.
-// With --destinations PANEL it opens that panel's destination call-out first
-// and draws the box over the editor where it stands on the screen.
+// Opens the editor in a window on a processor that has rendered a held note
+// with a few settings away from their defaults, lets the scope views take
+// their blocks, and writes the editor as a PNG. With --destinations PANEL it
+// opens that panel's destination call-out first and draws the box over the
+// editor where it stands on the screen.
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -111,6 +112,24 @@ int main (int argc, char** argv)
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (sampleRate, blockSize);
 
+    // A patch that shows more than the defaults: both tone oscillators on,
+    // a band-pass filter with some resonance, a little drive.
+    processor.oscillator1Parameters.waveform->operator= (3);
+    *processor.oscillator1Parameters.level = 0.8f;
+    *processor.oscillator2Parameters.power = true;
+    *processor.oscillator2Parameters.transpose = 7.0f;
+    processor.oscillator2Parameters.modulator->operator= (1);
+    *processor.oscillator2Parameters.modulation = 0.35f;
+    *processor.oscillator4Parameters.power = true;
+    processor.oscillator4Parameters.filterType->operator= (1);
+    *processor.oscillator4Parameters.level = 0.2f;
+    processor.filterParameters.type->operator= (2);
+    *processor.filterParameters.cutoff = 2400.0f;
+    *processor.filterParameters.resonance = 0.45f;
+    *processor.filterParameters.oscillator4 = false;
+    *processor.driveParameters.gain = 6.0f;
+    *processor.outputParameters.gain = -6.0f;
+
     // Play middle C for half a second.
     processor.keyboardState.noteOn (1, 60, 0.8f);
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -138,6 +157,11 @@ int main (int argc, char** argv)
 
     // Keep the pointer off the keyboard, whose keys light up under it.
     juce::Desktop::setMousePosition (editor->localPointToGlobal (juce::Point<int> (700, 700)));
+
+    // Show one hovered caption: the filter's cutoff reads its value.
+    if (auto* filter = dynamic_cast<FilterComponent*> (dynamic_cast<VelmoraAudioProcessorEditor&> (*editor)
+                                                           .getChildInSlot (EditorLayout::filter)))
+        filter->cutoff.isHovered = true;
 
     // The views take one block per 33 ms tick; give them all of them.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
