@@ -55,10 +55,7 @@ namespace
                || destination == D::oscillator3Transpose;
     }
 
-    namespace Colours
-    {
-        constexpr juce::uint32 textBoxOutline = 0x01001700;   // practically invisible
-    }
+    constexpr juce::uint32 knobTextBoxOutline = 0x01001700;   // practically invisible
 }
 
 //==============================================================================
@@ -177,7 +174,7 @@ void DestinationPage::setUpPage (PanelBase& panel, AnotherCustomSliderUI& knobLo
             knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (PanelColours::knobOutline));
             knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (PanelColours::text));
             knob.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (PanelColours::textBoxBackground));
-            knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (Colours::textBoxOutline));
+            knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (knobTextBoxOutline));
             panel.bindSlider (knob, *depth);
         }
     }

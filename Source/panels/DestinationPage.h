@@ -11,7 +11,8 @@
 //  - Add and place getButton() where the panel's construction order puts it.
 //  - Call setUpPage() where the panel's construction sets up the page; it
 //    binds every knob to the panel, which then writes the depths and sets the
-//    knobs from them on every tick like its other sliders.
+//    knobs from them on every tick like its other sliders. A panel that gives
+//    its own copy-back order appends getKnobs() to it.
 //  - Call refresh() in the timer after the panel's own widgets: it tints the
 //    button by whether any depth is routed.
 //  - Call closeIfOpen() in the destructor right after stopping the timer.

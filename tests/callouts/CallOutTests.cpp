@@ -139,8 +139,20 @@ TEST_F (DestinationCallOut, OpensClosesAndReopensAroundTheSamePageWithCurrentVal
         EXPECT_EQ (knob->getValue(), -40.0);
         EXPECT_EQ (page.getPage().getNumChildComponents(), childrenOfPage);
 
+        // Opened again before JUCE has deleted the closing box: the new box
+        // takes the page, and the old one goes without it.
+        juce::Component::SafePointer<juce::CallOutBox> closing (page.getCallOutBox());
+        closing->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        page.open();
+        ASSERT_TRUE (page.isOpen());
+        EXPECT_NE (page.getCallOutBox(), closing.getComponent());
+        EXPECT_TRUE (EditorTest::runUntil ([&] { return closing == nullptr; }, 2000));
+        EXPECT_EQ (page.getPage().findParentComponentOfClass<juce::CallOutBox>(), page.getCallOutBox());
+        EXPECT_TRUE (knob->isShowing());
+
         page.getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }, 2000));
+        EXPECT_TRUE (Counts::now() == closed);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../editor/EditorTestSupport.h"
 #include "HostSupport.h"
 #include "StandaloneXErrors.h"
 
@@ -60,21 +61,6 @@ namespace
         XFlush (display);
     }
 
-    bool runUntil (std::function<bool()> condition, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-
-        return true;
-    }
-
     // Envelope 1's destination button, in editor pixels: the panel stands at
     // (848, 0), the button at (326, 11, 18, 18) in it.
     const juce::Point<int> envelope1DestinationButton { 848 + 326 + 9, 11 + 9 };
@@ -86,6 +72,8 @@ TEST (RealHostEditor, ACallOutOpenedInThePluginsWindowStaysOpen)
     if (displayName == nullptr || *displayName == 0)
         GTEST_SKIP() << "needs a display (the test command runs under xvfb-run)";
 
+    // The pointer is shared with every test program on this display.
+    EditorTest::ScreenLock screenLock;
     DisplayPtr display (XOpenDisplay (nullptr));
     ASSERT_NE (display, nullptr);
 
@@ -108,7 +96,7 @@ TEST (RealHostEditor, ACallOutOpenedInThePluginsWindowStaysOpen)
     const auto button = editor->getScreenPosition() + envelope1DestinationButton;
     clickAt (display.get(), button);
 
-    ASSERT_TRUE (runUntil ([&] { return countCallOutWindows (display.get()) == 1; }, 3000))
+    ASSERT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 1; }, 3000))
         << "no call-out opened";
 
     // JUCE checks every 200 ms whether the process still has the focus and
@@ -118,15 +106,15 @@ TEST (RealHostEditor, ACallOutOpenedInThePluginsWindowStaysOpen)
 
     // A click on the button while the box is open closes it and opens none.
     clickAt (display.get(), button);
-    EXPECT_TRUE (runUntil ([&] { return countCallOutWindows (display.get()) == 0; }, 3000));
+    EXPECT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 0; }, 3000));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
     EXPECT_EQ (countCallOutWindows (display.get()), 0);
 
     // Open again, then close the view with the box open.
     clickAt (display.get(), button);
-    EXPECT_TRUE (runUntil ([&] { return countCallOutWindows (display.get()) == 1; }, 3000));
+    EXPECT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 1; }, 3000));
 
     window.clearContentComponent();
     editor.reset();
-    EXPECT_TRUE (runUntil ([&] { return countCallOutWindows (display.get()) == 0; }, 3000));
+    EXPECT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 0; }, 3000));
 }

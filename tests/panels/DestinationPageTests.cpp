@@ -207,7 +207,7 @@ namespace
     }();
 
     template <typename Panel>
-    std::vector<PanelTest::Binding<Panel>> envelopeBindings (VelmoraAudioProcessor& processor, Panel& panel, int firstId,
+    std::vector<PanelTest::Binding<Panel>> envelopeBindings (Panel& panel, int firstId,
                                                              double powerWritten)
     {
         using Row = PanelTest::Binding<Panel>;
@@ -233,7 +233,6 @@ namespace
                               id++, -37.5, -37.5 });
         }
 
-        juce::ignoreUnused (processor);
         return rows;
     }
 
@@ -244,35 +243,43 @@ namespace
     }
 }
 
-TEST_F (DestinationPages, EachKnobOfEnvelope1WritesOnlyItsOwnDepth)
+TEST_F (DestinationPages, EachKnobOfAnEnvelopeWritesOnlyItsOwnDepth)
 {
-    Envelope1Component panel (processor, processor.envelope1Parameters);
-    const auto rows = envelopeBindings (processor, panel, 45, 0.0);
-    ASSERT_EQ (rows.size(), 7u + 31u);
-    EXPECT_EQ (rows.back().parameterId, 82);
-    PanelTest::checkBindingTable (processor, panel, rows);
+    Envelope1Component envelope1 (processor, processor.envelope1Parameters);
+    Envelope2Component envelope2 (processor, processor.envelope2Parameters);
 
-    auto& page = panel.destinations;
-    EXPECT_EQ (depthName (page, D::oscillator1Transpose), "Envelope 1 > Oscillator 1 Transpose");
-    EXPECT_EQ (depthName (page, D::envelope1Level), "(none)");
-    EXPECT_EQ (page.getKnob (D::envelope1Level), nullptr);
-    EXPECT_EQ (depthName (page, D::envelope2Level), "Envelope 1 > Envelope 2 Level");
-    EXPECT_EQ (depthName (page, D::lfo2Level), "Envelope 1 > LFO 2 Level");
-}
+    // The first and last depth, and the depths of the two envelope levels
+    // (each envelope has none for its own).
+    const struct
+    {
+        EnvelopeComponent& panel;
+        int firstId, lastId;
+        double powerWritten;   // away from the default
+        const char* names[4];
+    } cases[] {
+        { envelope1, 45, 82, 0.0, { "Envelope 1 > Oscillator 1 Transpose", "(none)",
+                                    "Envelope 1 > Envelope 2 Level", "Envelope 1 > LFO 2 Level" } },
+        { envelope2, 83, 120, 1.0, { "Envelope 2 > Oscillator 1 transpose", "Envelope 2 > Envelope 1 Level",
+                                     "(none)", "Envelope 2 > LFO 2 Level" } },
+    };
 
-TEST_F (DestinationPages, EachKnobOfEnvelope2WritesOnlyItsOwnDepth)
-{
-    Envelope2Component panel (processor, processor.envelope2Parameters);
-    const auto rows = envelopeBindings (processor, panel, 83, 1.0);
-    ASSERT_EQ (rows.size(), 7u + 31u);
-    EXPECT_EQ (rows.back().parameterId, 120);
-    PanelTest::checkBindingTable (processor, panel, rows);
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.firstId);
+        const auto rows = envelopeBindings (c.panel, c.firstId, c.powerWritten);
+        ASSERT_EQ (rows.size(), 7u + 31u);
+        EXPECT_EQ (rows.back().parameterId, c.lastId);
+        PanelTest::checkBindingTable (processor, c.panel, rows);
 
-    auto& page = panel.destinations;
-    EXPECT_EQ (depthName (page, D::oscillator1Transpose), "Envelope 2 > Oscillator 1 transpose");
-    EXPECT_EQ (depthName (page, D::envelope1Level), "Envelope 2 > Envelope 1 Level");
-    EXPECT_EQ (page.getKnob (D::envelope2Level), nullptr);
-    EXPECT_EQ (depthName (page, D::lfo2Level), "Envelope 2 > LFO 2 Level");
+        auto& page = c.panel.destinations;
+        const int destinations[] { D::oscillator1Transpose, D::envelope1Level, D::envelope2Level, D::lfo2Level };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (depthName (page, destinations[i]), c.names[i]);
+            EXPECT_EQ (page.getKnob (destinations[i]) == nullptr, juce::String (c.names[i]) == "(none)");
+        }
+    }
 }
 
 //==============================================================================
