@@ -1,48 +1,15 @@
 // The velocity, aftertouch and controller panels' destination call-outs on
 // the screen (run under xvfb-run).
 
-#include "../editor/EditorTestSupport.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "CallOutTestSupport.h"
+
+using CallOutTest::Counts;
 
 namespace
 {
-    int windowsOnTheDesktop() { return juce::Desktop::getInstance().getNumComponents(); }
-    int modalComponents() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
-
-    struct SourceCallOuts : public ::testing::Test
+    struct SourceCallOuts : public CallOutTest::OnScreenEditor
     {
-        VelmoraAudioProcessor processor;
-        std::unique_ptr<EditorTest::ScreenLock> screenLock;
-        std::unique_ptr<VelmoraAudioProcessorEditor> editor;
-        int windowsBefore = 0, modalBefore = 0;
-
-        void SetUp() override
-        {
-            SKIP_WITHOUT_DISPLAY();
-            screenLock = std::make_unique<EditorTest::ScreenLock>();
-            windowsBefore = windowsOnTheDesktop();
-            modalBefore = modalComponents();
-            editor.reset (dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-            ASSERT_NE (editor, nullptr);
-            editor->setTopLeftPosition (0, 0);
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            EditorTest::runFor (100);
-            juce::Desktop::setMousePosition ({ 1800, 1000 });   // away from every button
-        }
-
-        void TearDown() override
-        {
-            editor.reset();
-            EditorTest::runFor (20);
-            screenLock.reset();
-        }
-
-        ModulationSourceComponent& panel (EditorLayout::Slot slot)
-        {
-            return *dynamic_cast<ModulationSourceComponent*> (editor->getChildInSlot (slot));
-        }
+        ModulationSourceComponent& panel (EditorLayout::Slot slot) { return panelIn<ModulationSourceComponent> (slot); }
     };
 
     const EditorLayout::Slot sourceSlots[] { EditorLayout::velocity, EditorLayout::aftertouch,
@@ -61,14 +28,13 @@ TEST_F (SourceCallOuts, AClickOpensThePageOf32KnobsAndFlipsTheButtonUntilTheNext
         auto& button = source.getDestinationButton();
         EditorTest::runFor (120);   // the panel's timer has set the button
         const auto stateBefore = button.getToggleState();
+        const auto closed = Counts::now();
 
         // Ticks by hand from here, so that none comes between the click and
         // the look at the button.
         source.stopTimer();
-
-        button.triggerClick();
-        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.isOpen(); }, 2000));
-        EXPECT_EQ (windowsOnTheDesktop(), windowsBefore + 2);   // the editor and the box
+        ASSERT_TRUE (openByClick (page));
+        EXPECT_EQ (Counts::now().desktop, closed.desktop + 1);
         EXPECT_EQ (page.getPage().getNumChildComponents(), 1 + 10 + 2 * 32);
         EXPECT_EQ (page.getNumKnobs(), 32);
         EXPECT_TRUE (page.getKnob (ModulationDestination::lfo2Level)->isShowing());
@@ -82,7 +48,7 @@ TEST_F (SourceCallOuts, AClickOpensThePageOf32KnobsAndFlipsTheButtonUntilTheNext
 
         page.getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }, 2000));
-        EXPECT_EQ (windowsOnTheDesktop(), windowsBefore + 1);
+        EXPECT_TRUE (Counts::now() == closed);
         source.startTimer (PanelBase::timerIntervalMs);
     }
 
@@ -93,14 +59,13 @@ TEST_F (SourceCallOuts, AClickOpensThePageOf32KnobsAndFlipsTheButtonUntilTheNext
 TEST_F (SourceCallOuts, DestroyingTheEditorWithABoxOpenLeavesNoWindowBehind)
 {
     auto& page = panel (EditorLayout::controller2).destinations;
-    page.getButton().triggerClick();
-    ASSERT_TRUE (EditorTest::runUntil ([&] { return page.isOpen(); }, 2000));
+    ASSERT_TRUE (openByClick (page));
     juce::Component::SafePointer<juce::CallOutBox> box (page.getCallOutBox());
 
     editor.reset();
     EXPECT_FALSE (box->isVisible());
     EditorTest::runFor (20);
     EXPECT_EQ (box.getComponent(), nullptr);
-    EXPECT_EQ (windowsOnTheDesktop(), windowsBefore);
-    EXPECT_EQ (modalComponents(), modalBefore);
+    EXPECT_TRUE (Counts::now() == beforeEditor)
+        << Counts::now().desktop << " on the desktop, " << Counts::now().modal << " modal";
 }
