@@ -26,9 +26,9 @@ namespace
         EditorTest::runFor (60);
     }
 
-    // The whole screen as the X server shows it (the plug-in draws into a
+    // A pixel of the screen as the X server shows it (the plug-in draws into a
     // window of its own inside the host's, which no component snapshot sees).
-    juce::Image captureScreen()
+    juce::Colour screenPixelAt (juce::Point<int> at)
     {
         const auto file = juce::File::createTempFile (".xwd");
         const auto command = "xwd -root -silent -out " + file.getFullPathName().quoted();
@@ -40,36 +40,29 @@ namespace
         file.loadFileAsData (data);
         file.deleteFile();
 
-        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-        const auto field = [&] (int i) { return juce::ByteOrder::bigEndianInt (bytes + 4 * i); };
-
         if (data.getSize() < 100)
             return {};
 
+        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+        const auto field = [bytes] (int i) { return juce::ByteOrder::bigEndianInt (bytes + 4 * i); };
+
         const auto headerSize = field (0), width = field (4), height = field (5), byteOrder = field (7);
         const auto bytesPerLine = field (12), colours = field (19);
-        const auto pixels = headerSize + 12 * colours;
 
         // Pixels of 24 or 32 bits, red, green and blue in the low 24; the
         // lines may be padded beyond width x pixel size.
         const auto stride = field (11) / 8;
+        const auto offset = headerSize + 12 * colours + (juce::uint32) at.y * bytesPerLine + stride * (juce::uint32) at.x;
 
         if (stride < 3 || field (14) != 0xff0000 || field (15) != 0xff00 || field (16) != 0xff
-            || data.getSize() < pixels + (size_t) bytesPerLine * height)
+            || at.x < 0 || at.y < 0 || (juce::uint32) at.x >= width || (juce::uint32) at.y >= height
+            || data.getSize() < offset + stride)
             return {};
 
-        juce::Image image (juce::Image::RGB, (int) width, (int) height, false);
-
-        for (juce::uint32 y = 0; y < height; ++y)
-            for (juce::uint32 x = 0; x < width; ++x)
-            {
-                const auto* p = bytes + pixels + y * bytesPerLine + stride * x;
-                const auto v = byteOrder == 0 ? juce::ByteOrder::littleEndian24Bit (p)
-                                              : juce::ByteOrder::bigEndian24Bit (p + stride - 3);
-                image.setPixelAt ((int) x, (int) y, juce::Colour ((juce::uint8) (v >> 16), (juce::uint8) (v >> 8), (juce::uint8) v));
-            }
-
-        return image;
+        const auto* p = bytes + offset;
+        const auto v = byteOrder == 0 ? juce::ByteOrder::littleEndian24Bit (p)
+                                      : juce::ByteOrder::bigEndian24Bit (p + stride - 3);
+        return juce::Colour ((juce::uint8) (v >> 16), (juce::uint8) (v >> 8), (juce::uint8) v);
     }
 
     // What the host hears of the plug-in's parameters, by display name.
@@ -191,35 +184,34 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
 
     // From the host: at level 0 the knob's value arc is empty; at 1 it runs
     // to the end of the track, which passes (557, 73).
-    const auto arcPixel = [&] (const juce::Image& capture)
-    {
-        return capture.getPixelAt (origin.x + 557, origin.y + 73).getBrightness();
-    };
+    const auto arcPixel = [&] { return screenPixelAt (origin + juce::Point<int> (557, 73)).getBrightness(); };
 
     level->setValueNotifyingHost (0.0f);
     renderSilentBlock (*instance);
     EditorTest::runFor (300);
-    const auto emptyArc = arcPixel (captureScreen());
+    const auto emptyArc = arcPixel();
 
     level->setValueNotifyingHost (1.0f);
     renderSilentBlock (*instance);
-    const auto start = juce::Time::getMillisecondCounter();
+
+    // Screen captures stall both sides' message handling, so what counts is
+    // the time the message loop ran before the change showed: a few ticks of
+    // the panel's 50 ms timer, after the host has handed the value over.
+    int loopMs = 0;
     float fullArc = 0.0f;
 
-    while (juce::Time::getMillisecondCounter() - start < 3000)
+    while (loopMs < 3000)
     {
-        EditorTest::runFor (20);
-        fullArc = arcPixel (captureScreen());
+        EditorTest::runFor (100);
+        loopMs += 100;
+        fullArc = arcPixel();
 
         if (fullArc > emptyArc + 0.2f)
             break;
     }
 
-    const auto shownAfter = (int) (juce::Time::getMillisecondCounter() - start);
     EXPECT_GT (fullArc, emptyArc + 0.2f) << "empty " << emptyArc << ", full " << fullArc;
-    // One 50 ms tick plus the host's parameter hand-over and the capture;
-    // the bound only catches a change that is never shown.
-    EXPECT_LT (shownAfter, 2000);
+    EXPECT_LE (loopMs, 300) << "shown only after " << loopMs << " ms of message handling";
 
     window.clearContentComponent();
     editor.reset();
