@@ -175,6 +175,8 @@ TEST (EditorBindings, EveryParameterHasTheWidgetsThatEditIt)
             widgetsOf[*written.begin()].push_back (widget);
     }
 
+    ASSERT_EQ (processor.getParameters().size(), 355);
+
     std::map<juce::String, int> awaited;   // panels not in this editor yet: parameters waiting for them
     int covered = 0;
     std::cout << "parameter | widgets bound to it\n";
