@@ -31,6 +31,10 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
       voicingPanel (p, p.voicingParameters),
       unisonPanel (p, p.unisonParameters),
       pitchwheelPanel (p, p.pitchwheelParameters),
+      velocityPanel (p, p.velocityParameters),
+      aftertouchPanel (p, p.aftertouchParameters),
+      controller1Panel (p, p.controller1Parameters),
+      controller2Panel (p, p.controller2Parameters),
       informationPanel (p, p.oscillator1Parameters, p.oscillator2Parameters, p.oscillator3Parameters,
                         p.oscillator4Parameters, p.driveParameters, p.filterParameters, p.outputParameters,
                         p.glideParameters, p.voicingParameters, p.unisonParameters, p.pitchwheelParameters,
@@ -76,6 +80,10 @@ std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor
     children[EditorLayout::voicing] = &voicingPanel;
     children[EditorLayout::unison] = &unisonPanel;
     children[EditorLayout::pitchwheel] = &pitchwheelPanel;
+    children[EditorLayout::velocity] = &velocityPanel;
+    children[EditorLayout::aftertouch] = &aftertouchPanel;
+    children[EditorLayout::controller1] = &controller1Panel;
+    children[EditorLayout::controller2] = &controller2Panel;
     children[EditorLayout::information] = &informationPanel;
     children[EditorLayout::scopeLeft] = &scopeViewL;
     children[EditorLayout::scopeRight] = &scopeViewR;

@@ -4,6 +4,7 @@
 #include "EnvelopePanels.h"
 #include "InformationComponent.h"
 #include "LFOPanels.h"
+#include "ModulationSourcePanels.h"
 #include "OscillatorPanels.h"
 #include "PerformancePanels.h"
 #include "SignalChainPanels.h"
@@ -54,6 +55,10 @@ private:
     VoicingComponent voicingPanel;
     UnisonComponent unisonPanel;
     PitchwheelComponent pitchwheelPanel;
+    VelocityComponent velocityPanel;
+    AftertouchComponent aftertouchPanel;
+    Controller1Component controller1Panel;
+    Controller2Component controller2Panel;
     InformationComponent informationPanel;
 
     ScopeComponentL<float> scopeViewL;

@@ -246,7 +246,10 @@ bool DestinationPage::refresh()
         }
     }
 
-    setButtonImages (routed ? PanelColours::toggleOn : PanelColours::toggleOff, PanelColours::toggleOn);
+    if (routed != showsRouted || ! options.keepImagesWhileTintHolds)
+        setButtonImages (routed ? PanelColours::toggleOn : PanelColours::toggleOff, PanelColours::toggleOn);
+
+    showsRouted = routed;
     return routed;
 }
 

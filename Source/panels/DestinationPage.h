@@ -70,6 +70,11 @@ struct DestinationPageOptions
     // The performance sources' buttons flip their toggle state on each click.
     bool buttonToggles = false;
 
+    // The performance sources' buttons get new images only when the tint
+    // changes: the same pixels on every tick would cost an allocation and a
+    // repaint each time.
+    bool keepImagesWhileTintHolds = false;
+
     // Font height of each group title (DestinationGroup order).
     std::array<float, DestinationGroup::count> groupTitleFontHeights { 14.0f, 14.0f, 14.0f, 14.0f, 14.0f,
                                                                         14.0f, 14.0f, 14.0f, 14.0f, 14.0f };
@@ -138,6 +143,8 @@ private:
 
     std::array<juce::AudioParameterFloat*, ModulationDestination::count> depths {};
     DestinationPageOptions options;
+
+    bool showsRouted = false;   // the tint of the button's images now
 
     juce::DrawableButton button { {}, juce::DrawableButton::ImageFitted };
     juce::Component page;

@@ -169,6 +169,16 @@ juce::RangedAudioParameter* PanelBase::getParameterOf (const juce::Component& wi
     return nullptr;
 }
 
+std::vector<std::pair<juce::Component*, juce::RangedAudioParameter*>> PanelBase::getBoundWidgets() const
+{
+    std::vector<std::pair<juce::Component*, juce::RangedAudioParameter*>> result;
+
+    for (auto& b : bindings)
+        result.emplace_back (b.widget, b.parameter);
+
+    return result;
+}
+
 void PanelBase::sliderValueChanged (juce::Slider* slider)
 {
     auto* b = findBinding (slider);

@@ -184,6 +184,11 @@ public:
     // The parameter a widget writes, or nullptr.
     juce::RangedAudioParameter* getParameterOf (const juce::Component& widget) const noexcept;
 
+    // Every widget the panel binds, with its parameter, in copy-back order;
+    // this includes widgets that are not the panel's children, such as those
+    // of a page shown elsewhere.
+    std::vector<std::pair<juce::Component*, juce::RangedAudioParameter*>> getBoundWidgets() const;
+
     // Binds a slider that is not one of the panel's own children (a knob of a
     // call-out page): the panel becomes its listener, writes its parameter as
     // the other sliders do and sets it from the parameter on every tick. Its

@@ -2,76 +2,21 @@
 // opens around the envelope panels' pages. These tests put windows on the
 // screen (run under xvfb-run).
 
-#include "../editor/EditorTestSupport.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "CallOutTestSupport.h"
 
 namespace D = ModulationDestination;
+using CallOutTest::Counts;
 
 namespace
 {
-    struct Counts
-    {
-        int desktop, modal;
-
-        static Counts now()
-        {
-            return { juce::Desktop::getInstance().getNumComponents(),
-                     juce::ModalComponentManager::getInstance()->getNumModalComponents() };
-        }
-
-        bool operator== (const Counts& other) const { return desktop == other.desktop && modal == other.modal; }
-    };
-
     void setFromHost (juce::AudioParameterFloat& p, float value)
     {
         p.setValueNotifyingHost (p.convertTo0to1 (value));
     }
 
-    struct DestinationCallOut : public ::testing::Test
+    struct DestinationCallOut : public CallOutTest::OnScreenEditor
     {
-        VelmoraAudioProcessor processor;
-        std::unique_ptr<VelmoraAudioProcessorEditor> editor;
-        std::unique_ptr<EditorTest::ScreenLock> screenLock;
-        Counts beforeEditor {};
-
-        void SetUp() override
-        {
-            if (! EditorTest::hasDisplay())
-                GTEST_SKIP() << "needs an X display (run under xvfb-run -a)";
-
-            screenLock = std::make_unique<EditorTest::ScreenLock>();
-            beforeEditor = Counts::now();
-            editor.reset (dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-            ASSERT_NE (editor, nullptr);
-            editor->setTopLeftPosition (0, 0);
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            EditorTest::runFor (100);
-
-            // Keep the pointer off the destination buttons: a box closed by a
-            // click or by Escape with the pointer over its button would wait
-            // for JUCE's message.
-            juce::Desktop::setMousePosition ({ 1800, 1000 });
-        }
-
-        void TearDown() override
-        {
-            editor.reset();
-            EditorTest::runFor (20);
-            screenLock.reset();
-        }
-
-        EnvelopeComponent& panel (EditorLayout::Slot slot)
-        {
-            return *dynamic_cast<EnvelopeComponent*> (editor->getChildInSlot (slot));
-        }
-
-        static bool openByClick (DestinationPage& page)
-        {
-            page.getButton().triggerClick();
-            return EditorTest::runUntil ([&] { return page.isOpen(); }, 2000);
-        }
+        EnvelopeComponent& panel (EditorLayout::Slot slot) { return panelIn<EnvelopeComponent> (slot); }
     };
 }
 

@@ -51,14 +51,7 @@ namespace
         return image != nullptr ? image->getOverlayColour().getFloatAlpha() : -1.0f;
     }
 
-    juce::Label* textBoxOf (juce::Slider& knob)
-    {
-        for (auto* child : knob.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label;
-
-        return nullptr;
-    }
+    using PanelTest::textBoxOf;
 
     // Places on the full grid, in page pixels.
     struct Place

@@ -150,6 +150,16 @@ namespace PanelTest
         return -1.0;
     }
 
+    // The label a slider shows its value in and takes typed text in.
+    inline juce::Label* textBoxOf (juce::Slider& slider)
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+
+        return nullptr;
+    }
+
     // One row of a panel's binding table.
     template <typename Panel>
     struct Binding

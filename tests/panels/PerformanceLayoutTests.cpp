@@ -128,7 +128,9 @@ TEST_F (PerformanceLayout, SeparatorsStandAtTheRightEdgesOfGlideVoicingAndUnison
     // The strip's panels are 112 high: the line runs from y 28 to 83 of the panel.
     const struct { const char* where; int x; bool drawn; } table[] = {
         { "glide", 183, true }, { "voicing", 423, true }, { "unison", 903, true },
-        { "left of glide's", 182, false }, { "pitch wheel has none", 1255, false },
+        { "left of glide's", 182, false },
+        // The pitch wheel draws none; controller 2, lying over its right end, does.
+        { "controller 2", 1255, true }, { "left of controller 2's", 1254, false },
     };
 
     for (auto& row : table)

@@ -16,15 +16,7 @@ namespace
         return [member] (Panel& p) -> juce::Component& { return p.*member; };
     }
 
-    // The label a slider shows its value in and takes typed text in.
-    juce::Label* textBoxOf (juce::Slider& slider)
-    {
-        for (auto* child : slider.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label;
-
-        return nullptr;
-    }
+    using PanelTest::textBoxOf;
 
     // Return reaches the text box through the message loop.
     void pressReturn (juce::Label& box)

@@ -1,6 +1,8 @@
 // Opens the editor in a window on a processor that has rendered a held note
 // with a few settings away from their defaults, lets the scope views take
-// their blocks, and writes the editor as a PNG.
+// their blocks, and writes the editor as a PNG. With --destinations PANEL it
+// opens that panel's destination call-out first and draws the box over the
+// editor where it stands on the screen.
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -10,9 +12,36 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace
 {
+    const std::pair<const char*, EditorLayout::Slot> panelsWithDestinations[] = {
+        { "envelope1", EditorLayout::envelope1 },   { "envelope2", EditorLayout::envelope2 },
+        { "velocity", EditorLayout::velocity },     { "aftertouch", EditorLayout::aftertouch },
+        { "controller1", EditorLayout::controller1 }, { "controller2", EditorLayout::controller2 },
+    };
+
+    std::optional<EditorLayout::Slot> slotNamed (const juce::String& name)
+    {
+        for (auto& [panelName, slot] : panelsWithDestinations)
+            if (name == panelName)
+                return slot;
+
+        return std::nullopt;
+    }
+
+    DestinationPage* destinationPageOf (juce::Component* panel)
+    {
+        if (auto* envelope = dynamic_cast<EnvelopeComponent*> (panel))
+            return &envelope->destinations;
+
+        if (auto* source = dynamic_cast<ModulationSourceComponent*> (panel))
+            return &source->destinations;
+
+        return nullptr;
+    }
+
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
@@ -41,8 +70,12 @@ namespace
 
 int main (int argc, char** argv)
 {
-    // --unison-page N opens the editor with the Unison panel on page N.
+    // --unison-page N opens the editor with the Unison panel on page N;
+    // --destinations PANEL opens that panel's destination call-out (envelope1,
+    // envelope2, velocity, aftertouch, controller1 or controller2; the old
+    // --envelope1-destinations means envelope1).
     int unisonPage = 0;
+    juce::String destinationsOf;
     const char* output = nullptr;
     bool usable = true;
 
@@ -52,15 +85,21 @@ int main (int argc, char** argv)
 
         if (arg == "--unison-page" && i + 1 < argc)
             unisonPage = juce::String (argv[++i]).getIntValue();
+        else if (arg == "--destinations" && i + 1 < argc)
+            destinationsOf = argv[++i];
+        else if (arg == "--envelope1-destinations")
+            destinationsOf = "envelope1";
         else if (output == nullptr && ! arg.startsWith ("--"))
             output = argv[i];
         else
             usable = false;
     }
 
-    if (! usable || output == nullptr)
+    const auto destinationSlot = destinationsOf.isEmpty() ? std::optional<EditorLayout::Slot>() : slotNamed (destinationsOf);
+
+    if (! usable || output == nullptr || (destinationsOf.isNotEmpty() && ! destinationSlot.has_value()))
     {
-        std::cerr << "usage: velmora_screenshot [--unison-page N] <output.png>\n";
+        std::cerr << "usage: velmora_screenshot [--unison-page N] [--destinations PANEL] <output.png>\n";
         return 2;
     }
 
@@ -127,7 +166,38 @@ int main (int argc, char** argv)
     // The views take one block per 33 ms tick; give them all of them.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+
+    if (destinationSlot.has_value())
+    {
+        auto& page = *destinationPageOf (
+            dynamic_cast<VelmoraAudioProcessorEditor&> (*editor).getChildInSlot (*destinationSlot));
+        page.open();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        if (auto* box = page.getCallOutBox())
+        {
+            // The box is a window of its own: draw it over the editor, both
+            // where they stand on the screen.
+            const auto editorArea = editor->getScreenBounds();
+            const auto boxArea = box->getScreenBounds();
+            const auto area = editorArea.getUnion (boxArea);
+            juce::Image composed (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+            juce::Graphics g (composed);
+            g.drawImageAt (image, editorArea.getX() - area.getX(), editorArea.getY() - area.getY());
+            g.drawImageAt (box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f),
+                           boxArea.getX() - area.getX(), boxArea.getY() - area.getY());
+            image = composed;
+            std::cout << "call-out at " << boxArea.toString() << " on the screen, editor at "
+                      << editorArea.toString() << "\n";
+            page.closeIfOpen();
+        }
+        else
+        {
+            std::cerr << "the call-out did not open\n";
+        }
+    }
+
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (output));
     file.deleteFile();
 
@@ -141,6 +211,7 @@ int main (int argc, char** argv)
 
     editor->removeFromDesktop();
     editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     processor.keyboardState.noteOff (1, 60, 0.0f);
     processor.releaseResources();
     processor.setPlayHead (nullptr);
