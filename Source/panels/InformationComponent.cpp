@@ -132,7 +132,7 @@ void InformationComponent::openAboutBox()
     }
 
     auto* box = new juce::AlertWindow ("Velmora " VELMORA_VERSION_STRING,
-                                       "Velmora " VELMORA_VERSION_STRING ", a polyphonic subtractive synthesizer.",
+                                       "Velmora " VELMORA_VERSION_STRING,
                                        juce::MessageBoxIconType::NoIcon);
     box->addButton ("Close", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     aboutBox = box;
