@@ -1,7 +1,8 @@
 // The LFO panels' call-outs on the desktop: the Reset Point page and the
 // destination page. These tests put windows on the screen (run under xvfb-run).
 
-#include "../editor/EditorTestSupport.h"
+#include "CallOutTestSupport.h"
+#include "../panels/PanelTestSupport.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -9,45 +10,8 @@ namespace
 {
     int desktopCount() { return juce::Desktop::getInstance().getNumComponents(); }
 
-    juce::Label* textBoxOf (juce::Slider& knob)
+    struct LFOCallOuts : public CallOutTest::OnScreenEditor
     {
-        for (auto* child : knob.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label;
-
-        return nullptr;
-    }
-
-    struct LFOCallOuts : public ::testing::Test
-    {
-        VelmoraAudioProcessor processor;
-        std::unique_ptr<VelmoraAudioProcessorEditor> editor;
-        std::unique_ptr<EditorTest::ScreenLock> screenLock;
-        int desktopBeforeEditor = 0;
-
-        void SetUp() override
-        {
-            if (! EditorTest::hasDisplay())
-                GTEST_SKIP() << "needs an X display (run under xvfb-run -a)";
-
-            screenLock = std::make_unique<EditorTest::ScreenLock>();
-            desktopBeforeEditor = desktopCount();
-            editor.reset (dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-            ASSERT_NE (editor, nullptr);
-            editor->setTopLeftPosition (0, 0);
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            EditorTest::runFor (100);
-            juce::Desktop::setMousePosition ({ 1800, 1000 });   // off every button
-        }
-
-        void TearDown() override
-        {
-            editor.reset();
-            EditorTest::runFor (20);
-            screenLock.reset();
-        }
-
         LFOComponent& panel (EditorLayout::Slot slot)
         {
             return *dynamic_cast<LFOComponent*> (editor->getChildInSlot (slot));
@@ -103,7 +67,7 @@ TEST_F (LFOCallOuts, ResetPointPageOpensEditsClosesAndReopens)
         EXPECT_GE (box->getScreenBounds().getRight(), buttonCentre);
 
         // A typed 2 is clamped to the knob's range before it is written.
-        auto* textBox = textBoxOf (lfo.resetPoint);
+        auto* textBox = PanelTest::textBoxOf (lfo.resetPoint);
         ASSERT_NE (textBox, nullptr);
         textBox->showEditor();
         ASSERT_NE (textBox->getCurrentTextEditor(), nullptr);
@@ -162,7 +126,7 @@ TEST_F (LFOCallOuts, DestroyingTheEditorWithTheResetPointBoxOpenLeavesNothingBeh
     EXPECT_FALSE (box->isCurrentlyModal (false));
     EditorTest::runFor (20);
     EXPECT_EQ (box.getComponent(), nullptr);
-    EXPECT_EQ (desktopCount(), desktopBeforeEditor);
+    EXPECT_EQ (desktopCount(), beforeEditor.desktop);
 }
 
 // Without a text box, assistive technology reads and sets a note-value
