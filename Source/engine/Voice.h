@@ -80,6 +80,10 @@ public:
     void setFixedUnisonSeed (std::uint32_t seed) noexcept     { fixedUnisonSeed = seed; useFixedUnisonSeed = true; }
     void clearFixedUnisonSeed() noexcept                      { useFixedUnisonSeed = false; }
 
+    // Test seam: restarts the voice's noise generators from a fixed seed, so
+    // that renders with the noise oscillator repeat exactly.
+    void setNoiseSeed (juce::int64 seed) noexcept             { noiseOscillator.setSeed (seed); waveforms.setNoiseSeed (seed); }
+
     // Read-only views of per-voice state that the sound does not show directly.
     float getPhaseIncrement() const noexcept                  { return phaseIncrement; }
     float getPitchBend() const noexcept                       { return pitchBend; }
