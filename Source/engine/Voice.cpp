@@ -448,13 +448,25 @@ void Voice::rearmSmoothing (double rate)
     // parameters' present values. A target within rounding of the old one
     // counts as unchanged.
     const int steps = rate > 0.0 ? (int) std::floor (smoothingSeconds * rate) : 0;
+    const bool sameSteps = steps == rearmedSteps;
+    rearmedSteps = steps;
 
     for (int i = 0; i < numSmoothedValues; ++i)
     {
         auto& value = smoothed[i];
+        const float raw = smoothedSource[i]->get();
+
+        // A value at rest whose parameter reads exactly as at the last re-arm
+        // would come out of the re-arm as it went in: its target is that
+        // parameter's value or within rounding of it, and stays.
+        if (sameSteps && ! value.isSmoothing() && bitsOf (raw) == rearmedRawBits[i]
+            && std::isfinite (value.getTargetValue()))
+            continue;
+
+        rearmedRawBits[i] = bitsOf (raw);
         value.reset (steps);
 
-        const float target = targetValueOf (i);
+        const float target = smoothedIsCutoff[i] ? frequencyToNote (raw) : raw;
 
         if (! velmoraApproximatelyEqual (target, value.getTargetValue()))
             value.setTargetValue (target);
@@ -1110,13 +1122,19 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 {
     const double rate = getSampleRate();
     rearmSmoothing (rate);
-    buildDepthTables();
 
     if (phaseIncrement == 0.0f || numSamples <= 0)
         return;
 
+    // The depth tables serve only the samples below.
+    buildDepthTables();
+
     const auto rateF = (float) rate;
     const int numChannels = outputBuffer.getNumChannels();
+
+    // At least one sample follows, so the buffer is written: it is no longer clear.
+    float* const outputLeft = numChannels > 0 ? outputBuffer.getWritePointer (0) : nullptr;
+    float* const outputRight = numChannels > 1 ? outputBuffer.getWritePointer (1) : nullptr;
     juce::AudioParameterBool* const routes[4] = { filterParameters.oscillator1, filterParameters.oscillator2,
                                                   filterParameters.oscillator3, filterParameters.oscillator4 };
 
@@ -1206,10 +1224,10 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         // Output under envelope 1. The voice is stereo: further channels get nothing.
         if (numChannels > 1)
-            outputBuffer.addSample (1, sampleIndex, (toFilter.right + bypass.right) * amplitude);
+            outputRight[sampleIndex] += (toFilter.right + bypass.right) * amplitude;
 
         if (numChannels > 0)
-            outputBuffer.addSample (0, sampleIndex, (toFilter.left + bypass.left) * amplitude);
+            outputLeft[sampleIndex] += (toFilter.left + bypass.left) * amplitude;
 
         // End of the envelopes and of the voice.
         if (envelope1.isReleasing() && envelope1.getLevel() <= releaseEndLevel)

@@ -273,6 +273,10 @@ private:
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoothed[numSmoothedValues];
 
+    // The ramp length and the parameters' bit patterns at the last re-arm.
+    int rearmedSteps = -1;
+    std::uint32_t rearmedRawBits[numSmoothedValues] {};
+
     //==============================================================================
     // Lookup tables built once at construction.
     juce::AudioParameterFloat* smoothedSource[numSmoothedValues] {};
