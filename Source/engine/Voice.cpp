@@ -495,6 +495,20 @@ void Voice::buildDepthTables()
     }
 }
 
+bool Voice::settingsHeld (int smootherIndex, int destination) const noexcept
+{
+    // At rest now, a smoothed value stays at rest until the next re-arm; a
+    // sum that is zero and that no source adds into stays zero.
+    if (smoothed[smootherIndex].isSmoothing() || bitsOf (modulationSums[destination]) != 0u)
+        return false;
+
+    for (int source = 0; source < numSources; ++source)
+        if (depths[source][destination] != 0.0f)
+            return false;
+
+    return true;
+}
+
 inline void Voice::addSource (int source, float value) noexcept
 {
     const int count = numActive[source];
@@ -1128,6 +1142,14 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
     // The depth tables serve only the samples below.
     buildDepthTables();
+
+    {
+        using namespace ModulationDestination;
+        multiModeFilter.beginCall (settingsHeld (smoothedFilterCutoff, filterCutoff)
+                                   && settingsHeld (smoothedResonance, filterResonance)
+                                   && settingsHeld (smoothedFilterGain, filterGain)
+                                   && settingsHeld (smoothedFilterMix, filterMix));
+    }
 
     const auto rateF = (float) rate;
     const int numChannels = outputBuffer.getNumChannels();

@@ -170,6 +170,10 @@ private:
     void buildDepthTables();
     void addSource (int source, float value) noexcept;
 
+    // True when the smoothed value and the modulation sum of a destination
+    // are known to hold still for the rest of this render call.
+    bool settingsHeld (int smootherIndex, int destination) const noexcept;
+
     float renderEnvelopeSource (int index) noexcept;
     void renderLfoSource (int index, double rate) noexcept;
     void renderRunningLfo (int index, double rate) noexcept;   // for an LFO that is on
