@@ -776,28 +776,46 @@ void Voice::updateUnisonLayout (ToneOscillator& osc, int voices, float spread, f
     }
 }
 
-Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
+Voice::ToneSettings Voice::readToneSettings (ToneOscillator& osc) noexcept
 {
-    auto& osc = tone[n];
     float* sums = modulationSums;
-    const bool full = osc.waveshaper != nullptr;
+    ToneSettings settings;
+    settings.transpose = (float) juce::jlimit (-64.0, 64.0, (double) smoothed[osc.transposeSmoother].getNextValue()
+                                                               + (double) sums[osc.transposeSum]);
+    settings.phaseOffset = clampUnit ((double) smoothed[osc.phaseSmoother].getNextValue() + 0.01 * (double) sums[osc.phaseSum]);
 
-    // Settings of this sample: smoothed value plus modulation, held in range.
-    const auto transpose = (float) juce::jlimit (-64.0, 64.0, (double) smoothed[osc.transposeSmoother].getNextValue()
-                                                                  + (double) sums[osc.transposeSum]);
-    const float phaseOffset = clampUnit ((double) smoothed[osc.phaseSmoother].getNextValue() + 0.01 * (double) sums[osc.phaseSum]);
-    float shape = 0.0f, modulation = 0.0f;
-
-    if (full)
+    if (osc.waveshaper != nullptr)
     {
-        shape = clampUnit ((double) smoothed[osc.shapeSmoother].getNextValue() + 0.01 * (double) sums[osc.shapeSum]);
-        modulation = clampUnit ((double) smoothed[osc.modulationSmoother].getNextValue() + 0.01 * (double) sums[osc.modulationSum]);
+        settings.shape = clampUnit ((double) smoothed[osc.shapeSmoother].getNextValue() + 0.01 * (double) sums[osc.shapeSum]);
+        settings.modulation = clampUnit ((double) smoothed[osc.modulationSmoother].getNextValue()
+                                         + 0.01 * (double) sums[osc.modulationSum]);
         sums[osc.shapeSum] = sums[osc.modulationSum] = 0.0f;
     }
 
-    const float pan = clampUnit ((double) smoothed[osc.panSmoother].getNextValue() + 0.01 * (double) sums[osc.panSum]);
-    const float level = clampUnit ((double) smoothed[osc.levelSmoother].getNextValue() + 0.01 * (double) sums[osc.levelSum]);
+    settings.pan = clampUnit ((double) smoothed[osc.panSmoother].getNextValue() + 0.01 * (double) sums[osc.panSum]);
+    settings.level = clampUnit ((double) smoothed[osc.levelSmoother].getNextValue() + 0.01 * (double) sums[osc.levelSum]);
     sums[osc.transposeSum] = sums[osc.phaseSum] = sums[osc.panSum] = sums[osc.levelSum] = 0.0f;
+    return settings;
+}
+
+Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
+{
+    auto& osc = tone[n];
+    const bool full = osc.waveshaper != nullptr;
+
+    // Settings of this sample: smoothed value plus modulation, held in range.
+    // While they are known to hold still for the call, the first sample's
+    // values serve every sample.
+    if (! osc.held.valid)
+    {
+        osc.held.settings = readToneSettings (osc);
+        osc.held.valid = osc.heldThisCall;
+        osc.held.syncRatioValid = osc.held.phaseModulationDepthValid = false;
+    }
+
+    const auto& settings = osc.held.settings;
+    const float transpose = settings.transpose, phaseOffset = settings.phaseOffset, shape = settings.shape,
+                modulation = settings.modulation, pan = settings.pan, level = settings.level;
 
     const int numVoices = unisonVoiceCount (n);
 
@@ -822,7 +840,13 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     }
     else if (shaper == 2)
     {
-        syncRatio = padeExp ((double) (4.0f * shape) * ln2);
+        if (! osc.held.syncRatioValid)
+        {
+            osc.held.syncRatio = padeExp ((double) (4.0f * shape) * ln2);
+            osc.held.syncRatioValid = osc.held.valid;
+        }
+
+        syncRatio = osc.held.syncRatio;
     }
 
     bool phaseModulated = false, ringModulated = false;
@@ -845,7 +869,15 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
         }
 
         if (phaseModulated)
-            phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
+        {
+            if (! osc.held.phaseModulationDepthValid)
+            {
+                osc.held.phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
+                osc.held.phaseModulationDepthValid = osc.held.valid;
+            }
+
+            phaseModulationDepth = osc.held.phaseModulationDepth;
+        }
     }
 
     const float weightLeft = level * (1.0f - pan);
@@ -1142,6 +1174,18 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
     // The depth tables serve only the samples below.
     buildDepthTables();
+
+    for (auto& osc : tone)
+    {
+        osc.heldThisCall = settingsHeld (osc.transposeSmoother, osc.transposeSum)
+                        && settingsHeld (osc.phaseSmoother, osc.phaseSum)
+                        && (osc.waveshaper == nullptr
+                            || (settingsHeld (osc.shapeSmoother, osc.shapeSum)
+                                && settingsHeld (osc.modulationSmoother, osc.modulationSum)))
+                        && settingsHeld (osc.panSmoother, osc.panSum)
+                        && settingsHeld (osc.levelSmoother, osc.levelSum);
+        osc.held.valid = false;
+    }
 
     {
         using namespace ModulationDestination;

@@ -118,10 +118,30 @@ private:
         smoothedLfoLevel = 30               // [2]
     };
 
+    // A tone oscillator's settings of one sample: smoothed value plus
+    // modulation, each held in its range.
+    struct ToneSettings
+    {
+        float transpose = 0.0f, phaseOffset = 0.0f, shape = 0.0f, modulation = 0.0f, pan = 0.0f, level = 0.0f;
+    };
+
     // What a tone oscillator reads: its settings, its smoothed values and its
     // modulation sums. Oscillator 3 has no waveshaper and no modulator.
     struct ToneOscillator
     {
+        // Set at the start of a render call when every smoothed value of the
+        // oscillator is at rest and none of its sums can change: its settings
+        // (and what they give) then hold for the whole call.
+        bool heldThisCall = false;
+
+        struct Held
+        {
+            bool valid = false;   // settings of an earlier sample of this call, still good
+            ToneSettings settings;
+            bool syncRatioValid = false, phaseModulationDepthValid = false;
+            double syncRatio = 1.0, phaseModulationDepth = 0.0;
+        } held;
+
         juce::AudioParameterBool* power = nullptr;
         juce::AudioParameterChoice* waveform = nullptr;
         juce::AudioParameterChoice* waveshaper = nullptr;
@@ -177,6 +197,7 @@ private:
     float renderEnvelopeSource (int index) noexcept;
     void renderLfoSource (int index, double rate) noexcept;
     void renderRunningLfo (int index, double rate) noexcept;   // for an LFO that is on
+    ToneSettings readToneSettings (ToneOscillator& osc) noexcept;
     Stereo renderToneOscillator (int n, float rateF) noexcept;   // for an oscillator that is on
     Stereo renderUnisonVoices (int n, int numVoices, bool glideJumps, float glideDenominator, float phaseOffset,
                                int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
