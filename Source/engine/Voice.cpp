@@ -95,6 +95,9 @@ namespace
         constexpr float oneThird = 0.33333334f;
         const float a = 0.5f * x;
 
+        if (std::abs (a) <= oneThird)
+            return x;  // the linear middle
+
         if (a >= twoThirds)
             return 1.0f;
 
@@ -920,6 +923,8 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     // Entry 0 is the target the last voice of the previous sample left.
     osc.targets[0] = glideTargets[n];
 
+    phasesToCheck[n] = juce::jmax (phasesToCheck[n], numVoices);
+
     return numVoices < minimumVoicesForVectors
                ? renderUnisonVoices (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
                                      syncRatio, phaseModulated, ringModulated, modulator, modulation,
@@ -1174,6 +1179,8 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
     // The depth tables serve only the samples below.
     buildDepthTables();
+    const bool anyFixedSourceActive = numActive[velocitySource] + numActive[aftertouchSource]
+                                    + numActive[controller1Source] + numActive[controller2Source] > 0;
 
     for (auto& osc : tone)
     {
@@ -1207,10 +1214,14 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     for (int sampleIndex = startSample; sampleIndex < startSample + numSamples; ++sampleIndex)
     {
         // Modulation sources.
-        addSource (velocitySource, velocityValue);
-        addSource (aftertouchSource, aftertouchValue);
-        addSource (controller1Source, controller1Value);
-        addSource (controller2Source, controller2Value);
+        if (anyFixedSourceActive)
+        {
+            addSource (velocitySource, velocityValue);
+            addSource (aftertouchSource, aftertouchValue);
+            addSource (controller1Source, controller1Value);
+            addSource (controller2Source, controller2Value);
+        }
+
         const float amplitude = renderEnvelopeSource (0);
         renderEnvelopeSource (1);
         renderLfoSource (0, rate);
@@ -1318,9 +1329,13 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             if (std::abs (delta) <= releaseEndLevel)
                 delta = 0.0f;
 
-        // Phase wrapping, once per sample.
+        // Phase wrapping, once per sample. An oscillator none of whose
+        // phases lies above 2 pi has nothing to wrap, whatever its count.
         for (int n = 0; n < numToneOscillators; ++n)
         {
+            if (phasesToCheck[n] == 0)
+                continue;
+
             float* phases = unisonPhases[n];
             const int count = unisonVoiceCount (n);
 
@@ -1335,6 +1350,14 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
                 for (int v = 0; v < count; ++v)
                     phases[v] = pick (phases[v] > twoPi, phases[v] - twoPi, phases[v]);
             }
+
+            bool anyAbove = false;
+
+            for (int v = 0; v < phasesToCheck[n]; ++v)
+                anyAbove = anyAbove | (phases[v] > twoPi);
+
+            if (! anyAbove)
+                phasesToCheck[n] = 0;
         }
 
         for (auto& phase : lfoPhase)

@@ -259,6 +259,7 @@ private:
     float phaseIncrement = 0.0f;
     float oscillatorOutputs[numToneOscillators] {};
     float unisonPhases[numToneOscillators][maxUnisonEntries] {};
+    int phasesToCheck[numToneOscillators] {};   // no phase from this index on lies above 2 pi
     float glideTargets[numToneOscillators] {};
     float glidedIncrements[numToneOscillators] {};
     float unisonStartOffsets[numToneOscillators][maxUnisonEntries] {};
