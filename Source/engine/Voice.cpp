@@ -2,6 +2,7 @@
 
 #include "NoteValues.h"
 #include "PluginProcessor.h"
+#include "VectorPath.h"
 #include "VoiceMath.h"
 
 #include <cmath>
@@ -111,6 +112,35 @@ namespace
             return (float) (padeExp (2.0 * std::log (2.0 + 3.0 * (double) a)) / 3.0 - 1.0);
 
         return x;  // the linear middle, and NaN
+    }
+}
+
+namespace
+{
+    // The target increment of each unison voice: the played increment moved
+    // by the voice's detune plus the oscillator's transpose, the bend and the
+    // voicing transpose.
+    forcedinline void fillUnisonTargets (float* targets, const float* detune, int numVoices, float transpose,
+                                         float bend, float voicingTranspose, double increment) noexcept
+    {
+        for (int v = 0; v < numVoices; ++v)
+        {
+            const float semitones = detune[v] + transpose + bend + voicingTranspose;
+            targets[v] = (float) (increment * padeExp ((double) semitones * semitoneToExponent));
+        }
+    }
+
+    void fillUnisonTargetsBaseline (float* targets, const float* detune, int numVoices, float transpose, float bend,
+                                    float voicingTranspose, double increment) noexcept
+    {
+        fillUnisonTargets (targets, detune, numVoices, transpose, bend, voicingTranspose, increment);
+    }
+
+    VELMORA_AVX2_TARGET
+    void fillUnisonTargetsAvx2 (float* targets, const float* detune, int numVoices, float transpose, float bend,
+                                float voicingTranspose, double increment) noexcept
+    {
+        fillUnisonTargets (targets, detune, numVoices, transpose, bend, voicingTranspose, increment);
     }
 }
 
@@ -905,11 +935,10 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     {
         const auto increment = (double) phaseIncrement;
 
-        for (int v = 0; v < numVoices; ++v)
-        {
-            const float semitones = osc.detune[v] + transpose + pitchBend + voicingTranspose;
-            osc.targets[v + 1] = (float) (increment * padeExp ((double) semitones * semitoneToExponent));
-        }
+        if (VectorPath::useAvx2())
+            fillUnisonTargetsAvx2 (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
+        else
+            fillUnisonTargetsBaseline (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
 
         osc.targetsValid = true;
         osc.targetsVoices = numVoices;
@@ -929,9 +958,16 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
                ? renderUnisonVoices (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
                                      syncRatio, phaseModulated, ringModulated, modulator, modulation,
                                      phaseModulationDepth, waveform, weightLeft, weightRight)
-               : renderUnisonVoicesInStages (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape,
-                                             bend, syncRatio, phaseModulated, ringModulated, modulator, modulation,
-                                             phaseModulationDepth, waveform, weightLeft, weightRight);
+               : (VectorPath::useAvx2() ? renderUnisonVoicesInStagesAvx2 (n, numVoices, glideJumps, glideDenominator,
+                                                                         phaseOffset, shaper, shape, bend, syncRatio,
+                                                                         phaseModulated, ringModulated, modulator,
+                                                                         modulation, phaseModulationDepth, waveform,
+                                                                         weightLeft, weightRight)
+                                        : renderUnisonVoicesInStages (n, numVoices, glideJumps, glideDenominator,
+                                                                     phaseOffset, shaper, shape, bend, syncRatio,
+                                                                     phaseModulated, ringModulated, modulator,
+                                                                     modulation, phaseModulationDepth, waveform,
+                                                                     weightLeft, weightRight));
 }
 
 // A few unison voices, one after the other.
@@ -1017,6 +1053,32 @@ Voice::Stereo Voice::renderUnisonVoicesInStages (int n, int numVoices, bool glid
                                                  double syncRatio, bool phaseModulated, bool ringModulated,
                                                  float modulator, float modulation, double phaseModulationDepth,
                                                  int waveform, float weightLeft, float weightRight) noexcept
+{
+    return renderUnisonVoicesInStagesBody (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
+                                           syncRatio, phaseModulated, ringModulated, modulator, modulation,
+                                           phaseModulationDepth, waveform, weightLeft, weightRight);
+}
+
+// The same, compiled for AVX2.
+VELMORA_AVX2_TARGET
+Voice::Stereo Voice::renderUnisonVoicesInStagesAvx2 (int n, int numVoices, bool glideJumps, float glideDenominator,
+                                                     float phaseOffset, int shaper, float shape, float bend,
+                                                     double syncRatio, bool phaseModulated, bool ringModulated,
+                                                     float modulator, float modulation, double phaseModulationDepth,
+                                                     int waveform, float weightLeft, float weightRight) noexcept
+{
+    return renderUnisonVoicesInStagesBody (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
+                                           syncRatio, phaseModulated, ringModulated, modulator, modulation,
+                                           phaseModulationDepth, waveform, weightLeft, weightRight);
+}
+
+forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int numVoices, bool glideJumps,
+                                                                  float glideDenominator, float phaseOffset, int shaper,
+                                                                  float shape, float bend, double syncRatio,
+                                                                  bool phaseModulated, bool ringModulated,
+                                                                  float modulator, float modulation,
+                                                                  double phaseModulationDepth, int waveform,
+                                                                  float weightLeft, float weightRight) noexcept
 {
     const auto& osc = tone[n];
     const float* targets = osc.targets + 1;

@@ -208,6 +208,16 @@ private:
                                        bool ringModulated, float modulator, float modulation,
                                        double phaseModulationDepth, int waveform,
                                        float weightLeft, float weightRight) noexcept;
+    Stereo renderUnisonVoicesInStagesAvx2 (int n, int numVoices, bool glideJumps, float glideDenominator,
+                                           float phaseOffset, int shaper, float shape, float bend, double syncRatio,
+                                           bool phaseModulated, bool ringModulated, float modulator, float modulation,
+                                           double phaseModulationDepth, int waveform,
+                                           float weightLeft, float weightRight) noexcept;
+    Stereo renderUnisonVoicesInStagesBody (int n, int numVoices, bool glideJumps, float glideDenominator,
+                                           float phaseOffset, int shaper, float shape, float bend, double syncRatio,
+                                           bool phaseModulated, bool ringModulated, float modulator, float modulation,
+                                           double phaseModulationDepth, int waveform,
+                                           float weightLeft, float weightRight) noexcept;
 
     // From this many unison voices on, an oscillator renders them stage by
     // stage on vectors rather than one voice after the other.

@@ -1,5 +1,6 @@
 #include "RenderGuard.h"
 #include "ReferenceRenderHashes.h"
+#include "VectorPath.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,47 @@ namespace
                    "the reference table holds one hash per patch");
 
     class RenderGuardShard : public ::testing::TestWithParam<int> {};
+
+    void checkShard (int shard)
+    {
+        const int first = shard * patchesPerShard;
+        int audible = 0;
+
+        for (int index = first; index < first + patchesPerShard; ++index)
+        {
+            const auto result = RenderGuard::renderPatch (index);
+            audible += result.audible ? 1 : 0;
+            EXPECT_EQ (result.hash, referenceRenderHashes[index]) << "patch " << index << " renders different samples";
+        }
+
+        // The comparison means something only if most patches make sound.
+        EXPECT_GE (audible, patchesPerShard * 6 / 10);
+    }
+
+    // The same patches with the vectorised loops in their baseline x86-64
+    // versions (on a processor with AVX2 the shards above run the AVX2 ones).
+    class RenderGuardBaselineShard : public ::testing::TestWithParam<int>
+    {
+    protected:
+        void SetUp() override       { VectorPath::setAvx2Allowed (false); }
+        void TearDown() override    { VectorPath::setAvx2Allowed (true); }
+    };
 }
 
 TEST_P (RenderGuardShard, EveryPatchRendersTheReferenceSamples)
 {
-    const int first = GetParam() * patchesPerShard;
-    int audible = 0;
-
-    for (int index = first; index < first + patchesPerShard; ++index)
-    {
-        const auto result = RenderGuard::renderPatch (index);
-        audible += result.audible ? 1 : 0;
-        EXPECT_EQ (result.hash, referenceRenderHashes[index]) << "patch " << index << " renders different samples";
-    }
-
-    // The comparison means something only if most patches make sound.
-    EXPECT_GE (audible, patchesPerShard * 6 / 10);
+    checkShard (GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P (AllPatches, RenderGuardShard, ::testing::Range (0, numShards));
+
+TEST_P (RenderGuardBaselineShard, EveryPatchRendersTheReferenceSamples)
+{
+    ASSERT_FALSE (VectorPath::useAvx2());
+    checkShard (GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (BaselinePath, RenderGuardBaselineShard, ::testing::Range (0, numShards, 5));
 
 TEST (RenderGuard, SamePatchRendersTheSameSamplesTwice)
 {

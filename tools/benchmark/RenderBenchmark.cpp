@@ -7,6 +7,7 @@
 
 #include "PluginProcessor.h"
 #include "TestSupport.h"
+#include "VectorPath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -148,7 +149,20 @@ BENCHMARK (heavyPatch8Notes)->Unit (benchmark::kMillisecond)->MinTime (3.0);
 
 int main (int argc, char** argv)
 {
-    if (argc > 1 && juce::String (argv[1]) == "--fingerprint")
+    // --baseline: the vectorised voice loops in their baseline x86-64
+    // versions even on a processor with AVX2.
+    bool printFingerprint = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        if (juce::String (argv[i]) == "--baseline")
+            VectorPath::setAvx2Allowed (false);
+
+        if (juce::String (argv[i]) == "--fingerprint")
+            printFingerprint = true;
+    }
+
+    if (printFingerprint)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         std::printf ("default %016llx\nheavy   %016llx\n",
