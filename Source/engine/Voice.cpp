@@ -528,11 +528,10 @@ void Voice::buildDepthTables()
     }
 }
 
-bool Voice::settingsHeld (int smootherIndex, int destination) const noexcept
+bool Voice::sumQuiet (int destination) const noexcept
 {
-    // At rest now, a smoothed value stays at rest until the next re-arm; a
-    // sum that is zero and that no source adds into stays zero.
-    if (smoothed[smootherIndex].isSmoothing() || bitsOf (modulationSums[destination]) != 0u)
+    // A sum that is zero and that no source adds into stays zero.
+    if (bitsOf (modulationSums[destination]) != 0u)
         return false;
 
     for (int source = 0; source < numSources; ++source)
@@ -540,6 +539,12 @@ bool Voice::settingsHeld (int smootherIndex, int destination) const noexcept
             return false;
 
     return true;
+}
+
+bool Voice::settingsHeld (int smootherIndex, int destination) const noexcept
+{
+    // At rest now, a smoothed value stays at rest until the next re-arm.
+    return ! smoothed[smootherIndex].isSmoothing() && sumQuiet (destination);
 }
 
 inline void Voice::addSource (int source, float value) noexcept
@@ -1254,6 +1259,10 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
                         && settingsHeld (osc.panSmoother, osc.panSum)
                         && settingsHeld (osc.levelSmoother, osc.levelSum);
         osc.held.valid = false;
+
+        osc.sumsQuietThisCall = sumQuiet (osc.transposeSum) && sumQuiet (osc.phaseSum) && sumQuiet (osc.panSum)
+                             && sumQuiet (osc.levelSum)
+                             && (osc.waveshaper == nullptr || (sumQuiet (osc.shapeSum) && sumQuiet (osc.modulationSum)));
     }
 
     {
@@ -1302,7 +1311,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             {
                 oscillators[n] = renderToneOscillator (n, rateF);
             }
-            else
+            else if (! osc.sumsQuietThisCall)
             {
                 modulationSums[osc.transposeSum] = modulationSums[osc.phaseSum] = 0.0f;
                 modulationSums[osc.panSum] = modulationSums[osc.levelSum] = 0.0f;

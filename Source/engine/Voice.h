@@ -133,6 +133,7 @@ private:
         // oscillator is at rest and none of its sums can change: its settings
         // (and what they give) then hold for the whole call.
         bool heldThisCall = false;
+        bool sumsQuietThisCall = false;   // none of its sums can be other than zero in this call
 
         struct Held
         {
@@ -193,6 +194,7 @@ private:
     // True when the smoothed value and the modulation sum of a destination
     // are known to hold still for the rest of this render call.
     bool settingsHeld (int smootherIndex, int destination) const noexcept;
+    bool sumQuiet (int destination) const noexcept;   // the sum is zero and stays zero for this call
 
     float renderEnvelopeSource (int index) noexcept;
     void renderLfoSource (int index, double rate) noexcept;
