@@ -959,20 +959,16 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
 
     phasesToCheck[n] = juce::jmax (phasesToCheck[n], numVoices);
 
+    const UnisonSettings stageSettings { glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio,
+                                         phaseModulated, ringModulated, modulator, modulation, phaseModulationDepth,
+                                         waveform, weightLeft, weightRight };
+
     return numVoices < minimumVoicesForVectors
                ? renderUnisonVoices (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
                                      syncRatio, phaseModulated, ringModulated, modulator, modulation,
                                      phaseModulationDepth, waveform, weightLeft, weightRight)
-               : (VectorPath::useAvx2() ? renderUnisonVoicesInStagesAvx2 (n, numVoices, glideJumps, glideDenominator,
-                                                                         phaseOffset, shaper, shape, bend, syncRatio,
-                                                                         phaseModulated, ringModulated, modulator,
-                                                                         modulation, phaseModulationDepth, waveform,
-                                                                         weightLeft, weightRight)
-                                        : renderUnisonVoicesInStages (n, numVoices, glideJumps, glideDenominator,
-                                                                     phaseOffset, shaper, shape, bend, syncRatio,
-                                                                     phaseModulated, ringModulated, modulator,
-                                                                     modulation, phaseModulationDepth, waveform,
-                                                                     weightLeft, weightRight));
+               : (VectorPath::useAvx2() ? renderUnisonVoicesInStagesAvx2 (n, numVoices, stageSettings)
+                                        : renderUnisonVoicesInStages (n, numVoices, stageSettings));
 }
 
 // A few unison voices, one after the other.
@@ -1053,38 +1049,23 @@ forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, bool
 // starts, with the arithmetic of renderUnisonVoices, so that most stages run
 // on vectors. Only the glide and the sums into left and right carry from one
 // voice to the next.
-Voice::Stereo Voice::renderUnisonVoicesInStages (int n, int numVoices, bool glideJumps, float glideDenominator,
-                                                 float phaseOffset, int shaper, float shape, float bend,
-                                                 double syncRatio, bool phaseModulated, bool ringModulated,
-                                                 float modulator, float modulation, double phaseModulationDepth,
-                                                 int waveform, float weightLeft, float weightRight) noexcept
+Voice::Stereo Voice::renderUnisonVoicesInStages (int n, int numVoices, const UnisonSettings& settings) noexcept
 {
-    return renderUnisonVoicesInStagesBody (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
-                                           syncRatio, phaseModulated, ringModulated, modulator, modulation,
-                                           phaseModulationDepth, waveform, weightLeft, weightRight);
+    return renderUnisonVoicesInStagesBody (n, numVoices, settings);
 }
 
 // The same, compiled for AVX2.
 VELMORA_AVX2_TARGET
-Voice::Stereo Voice::renderUnisonVoicesInStagesAvx2 (int n, int numVoices, bool glideJumps, float glideDenominator,
-                                                     float phaseOffset, int shaper, float shape, float bend,
-                                                     double syncRatio, bool phaseModulated, bool ringModulated,
-                                                     float modulator, float modulation, double phaseModulationDepth,
-                                                     int waveform, float weightLeft, float weightRight) noexcept
+Voice::Stereo Voice::renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const UnisonSettings& settings) noexcept
 {
-    return renderUnisonVoicesInStagesBody (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
-                                           syncRatio, phaseModulated, ringModulated, modulator, modulation,
-                                           phaseModulationDepth, waveform, weightLeft, weightRight);
+    return renderUnisonVoicesInStagesBody (n, numVoices, settings);
 }
 
-forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int numVoices, bool glideJumps,
-                                                                  float glideDenominator, float phaseOffset, int shaper,
-                                                                  float shape, float bend, double syncRatio,
-                                                                  bool phaseModulated, bool ringModulated,
-                                                                  float modulator, float modulation,
-                                                                  double phaseModulationDepth, int waveform,
-                                                                  float weightLeft, float weightRight) noexcept
+forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int numVoices,
+                                                                  const UnisonSettings& settings) noexcept
 {
+    const auto [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
+                ringModulated, modulator, modulation, phaseModulationDepth, waveform, weightLeft, weightRight] = settings;
     const auto& osc = tone[n];
     const float* targets = osc.targets + 1;
     float glided[maxUnisonEntries];

@@ -205,21 +205,25 @@ private:
                                int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
                                bool ringModulated, float modulator, float modulation, double phaseModulationDepth,
                                int waveform, float weightLeft, float weightRight) noexcept;
-    Stereo renderUnisonVoicesInStages (int n, int numVoices, bool glideJumps, float glideDenominator, float phaseOffset,
-                                       int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
-                                       bool ringModulated, float modulator, float modulation,
-                                       double phaseModulationDepth, int waveform,
-                                       float weightLeft, float weightRight) noexcept;
-    Stereo renderUnisonVoicesInStagesAvx2 (int n, int numVoices, bool glideJumps, float glideDenominator,
-                                           float phaseOffset, int shaper, float shape, float bend, double syncRatio,
-                                           bool phaseModulated, bool ringModulated, float modulator, float modulation,
-                                           double phaseModulationDepth, int waveform,
-                                           float weightLeft, float weightRight) noexcept;
-    Stereo renderUnisonVoicesInStagesBody (int n, int numVoices, bool glideJumps, float glideDenominator,
-                                           float phaseOffset, int shaper, float shape, float bend, double syncRatio,
-                                           bool phaseModulated, bool ringModulated, float modulator, float modulation,
-                                           double phaseModulationDepth, int waveform,
-                                           float weightLeft, float weightRight) noexcept;
+    // What renderUnisonVoicesInStages needs besides the oscillator and its
+    // voice count; the AVX2 version is the same code compiled for AVX2.
+    struct UnisonSettings
+    {
+        bool glideJumps;
+        float glideDenominator, phaseOffset;
+        int shaper;
+        float shape, bend;
+        double syncRatio;
+        bool phaseModulated, ringModulated;
+        float modulator, modulation;
+        double phaseModulationDepth;
+        int waveform;
+        float weightLeft, weightRight;
+    };
+
+    Stereo renderUnisonVoicesInStages (int n, int numVoices, const UnisonSettings& settings) noexcept;
+    Stereo renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const UnisonSettings& settings) noexcept;
+    Stereo renderUnisonVoicesInStagesBody (int n, int numVoices, const UnisonSettings& settings) noexcept;
 
     // From this many unison voices on, an oscillator renders them stage by
     // stage on vectors rather than one voice after the other.
