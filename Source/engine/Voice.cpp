@@ -144,6 +144,35 @@ namespace
     }
 }
 
+namespace
+{
+    // sums[d] += row[d] x value for every destination, where the sum of a
+    // destination without depth (mask 0) keeps its value.
+    forcedinline void addIntoAllSums (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
+    {
+        for (int d = 0; d < ModulationDestination::count; ++d)
+        {
+            const float added = sums[d] + row[d] * value;
+            std::uint32_t addedBits, keptBits;
+            std::memcpy (&addedBits, &added, sizeof (addedBits));
+            std::memcpy (&keptBits, &sums[d], sizeof (keptBits));
+            const std::uint32_t bits = (addedBits & masks[d]) | (keptBits & ~masks[d]);
+            std::memcpy (&sums[d], &bits, sizeof (bits));
+        }
+    }
+
+    void addIntoAllSumsBaseline (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
+    {
+        addIntoAllSums (sums, row, masks, value);
+    }
+
+    VELMORA_AVX2_TARGET
+    void addIntoAllSumsAvx2 (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
+    {
+        addIntoAllSums (sums, row, masks, value);
+    }
+}
+
 //==============================================================================
 float softClip (float x) noexcept
 {
@@ -554,19 +583,11 @@ inline void Voice::addSource (int source, float value) noexcept
 
     if (count >= denseSourceThreshold)
     {
-        // Most destinations in use: one pass over all of them, on vectors,
-        // where the sum of a destination without depth keeps its value.
-        const std::uint32_t* masks = activeMasks[source];
-
-        for (int d = 0; d < numDestinations; ++d)
-        {
-            const float added = modulationSums[d] + row[d] * value;
-            std::uint32_t addedBits, keptBits;
-            std::memcpy (&addedBits, &added, sizeof (addedBits));
-            std::memcpy (&keptBits, &modulationSums[d], sizeof (keptBits));
-            const std::uint32_t bits = (addedBits & masks[d]) | (keptBits & ~masks[d]);
-            std::memcpy (&modulationSums[d], &bits, sizeof (bits));
-        }
+        // Most destinations in use: one pass over all of them, on vectors.
+        if (VectorPath::useAvx2())
+            addIntoAllSumsAvx2 (modulationSums, row, activeMasks[source], value);
+        else
+            addIntoAllSumsBaseline (modulationSums, row, activeMasks[source], value);
 
         return;
     }
