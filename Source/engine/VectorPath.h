@@ -17,29 +17,27 @@
 
 namespace VectorPath
 {
-    inline std::atomic<bool>& avx2Allowed() noexcept
-    {
-        static std::atomic<bool> allowed { true };
-        return allowed;
-    }
-
     inline bool processorHasAvx2() noexcept
     {
        #if VELMORA_AVX2_PATH
-        static const bool has = __builtin_cpu_supports ("avx2") != 0;
-        return has;
+        return __builtin_cpu_supports ("avx2") != 0;
        #else
         return false;
        #endif
     }
 
-    // True when the AVX2 versions run.
+    // Whether the AVX2 versions run, decided once when the module loads.
+    inline std::atomic<bool> avx2InUse { processorHasAvx2() };
+
     inline bool useAvx2() noexcept
     {
-        return processorHasAvx2() && avx2Allowed().load (std::memory_order_relaxed);
+        return avx2InUse.load (std::memory_order_relaxed);
     }
 
     // Test seam: false makes every voice run the baseline versions, so that
     // tests can compare the two on one machine.
-    inline void setAvx2Allowed (bool allowed) noexcept    { avx2Allowed().store (allowed, std::memory_order_relaxed); }
+    inline void setAvx2Allowed (bool allowed) noexcept
+    {
+        avx2InUse.store (allowed && processorHasAvx2(), std::memory_order_relaxed);
+    }
 }

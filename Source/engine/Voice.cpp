@@ -835,7 +835,7 @@ void Voice::updateUnisonLayout (ToneOscillator& osc, int voices, float spread, f
     }
 }
 
-Voice::ToneSettings Voice::readToneSettings (ToneOscillator& osc) noexcept
+forcedinline Voice::ToneSettings Voice::readToneSettings (ToneOscillator& osc) noexcept
 {
     float* sums = modulationSums;
     ToneSettings settings;
@@ -1304,6 +1304,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         // Oscillators. One that is off gives (0, 0) and clears its sums
         // unread, so that no modulation piles up while it is off.
         Stereo oscillators[4];
+        bool rendered[numToneOscillators] {};
 
         for (int n = 0; n < numToneOscillators; ++n)
         {
@@ -1312,6 +1313,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             if (isOn (osc.power))
             {
                 oscillators[n] = renderToneOscillator (n, rateF);
+                rendered[n] = true;
             }
             else if (! osc.sumsQuietThisCall)
             {
@@ -1424,13 +1426,18 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
                     phases[v] = pick (phases[v] > twoPi, phases[v] - twoPi, phases[v]);
             }
 
-            bool anyAbove = false;
+            // An oscillator that did not run in this sample may have nothing
+            // left to wrap from now on; one that runs will advance again.
+            if (! rendered[n])
+            {
+                bool anyAbove = false;
 
-            for (int v = 0; v < phasesToCheck[n]; ++v)
-                anyAbove = anyAbove | (phases[v] > twoPi);
+                for (int v = 0; v < phasesToCheck[n]; ++v)
+                    anyAbove = anyAbove | (phases[v] > twoPi);
 
-            if (! anyAbove)
-                phasesToCheck[n] = 0;
+                if (! anyAbove)
+                    phasesToCheck[n] = 0;
+            }
         }
 
         for (auto& phase : lfoPhase)
