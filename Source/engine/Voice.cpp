@@ -1267,12 +1267,13 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
                              && (osc.waveshaper == nullptr || (sumQuiet (osc.shapeSum) && sumQuiet (osc.modulationSum)));
     }
 
+    bool filterHeld;
+
     {
         using namespace ModulationDestination;
-        multiModeFilter.beginCall (settingsHeld (smoothedFilterCutoff, filterCutoff)
-                                   && settingsHeld (smoothedResonance, filterResonance)
-                                   && settingsHeld (smoothedFilterGain, filterGain)
-                                   && settingsHeld (smoothedFilterMix, filterMix));
+        filterHeld = settingsHeld (smoothedFilterCutoff, filterCutoff) && settingsHeld (smoothedResonance, filterResonance)
+                  && settingsHeld (smoothedFilterGain, filterGain) && settingsHeld (smoothedFilterMix, filterMix);
+        multiModeFilter.beginCall (filterHeld);
     }
 
     const auto rateF = (float) rate;
@@ -1283,6 +1284,56 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     float* const outputRight = numChannels > 1 ? outputBuffer.getWritePointer (1) : nullptr;
     juce::AudioParameterBool* const routes[4] = { filterParameters.oscillator1, filterParameters.oscillator2,
                                                   filterParameters.oscillator3, filterParameters.oscillator4 };
+
+    // The filter, the drive after it and the output of a sample. While the
+    // filter's settings hold for the call it depends on nothing that the
+    // other stages compute later, so it runs over a run of samples after
+    // them, free of their work between its steps.
+    struct Pending
+    {
+        Stereo toFilter, bypass;
+        float factor, amplitude;
+        bool backward;
+    };
+
+    // The drive: every signal clipped once, in this order.
+    auto drivePairs = [] (Stereo& toFilter, Stereo& bypass, float factor)
+    {
+        bypass.left = clip (bypass.left * factor);
+        toFilter.left = clip (toFilter.left * factor);
+        bypass.right = clip (bypass.right * factor);
+        toFilter.right = clip (toFilter.right * factor);
+    };
+
+    Pending pending[deferredRunLength];
+    int numPending = 0, firstPendingIndex = startSample;
+
+    auto finishSample = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, bool backward,
+                             int sampleIndex)
+    {
+        renderFilter (toFilter, numChannels);
+
+        if (backward)
+            drivePairs (toFilter, bypass, factor);
+
+        // Output under envelope 1. The voice is stereo: further channels get nothing.
+        if (numChannels > 1)
+            outputRight[sampleIndex] += (toFilter.right + bypass.right) * amplitude;
+
+        if (numChannels > 0)
+            outputLeft[sampleIndex] += (toFilter.left + bypass.left) * amplitude;
+    };
+
+    auto finishPending = [&]
+    {
+        for (int i = 0; i < numPending; ++i)
+        {
+            const auto& p = pending[i];
+            finishSample (p.toFilter, p.bypass, p.factor, p.amplitude, p.backward, firstPendingIndex + i);
+        }
+
+        numPending = 0;
+    };
 
     for (int sampleIndex = startSample; sampleIndex < startSample + numSamples; ++sampleIndex)
     {
@@ -1358,28 +1409,23 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         const bool backward = isOn (driveParameters.backward);
 
-        auto drivePairs = [&]
-        {
-            bypass.left = clip (bypass.left * factor);
-            toFilter.left = clip (toFilter.left * factor);
-            bypass.right = clip (bypass.right * factor);
-            toFilter.right = clip (toFilter.right * factor);
-        };
-
         if (! backward)
-            drivePairs();
+            drivePairs (toFilter, bypass, factor);
 
-        renderFilter (toFilter, numChannels);
+        if (filterHeld)
+        {
+            if (numPending == 0)
+                firstPendingIndex = sampleIndex;
 
-        if (backward)
-            drivePairs();
+            pending[numPending++] = { toFilter, bypass, factor, amplitude, backward };
 
-        // Output under envelope 1. The voice is stereo: further channels get nothing.
-        if (numChannels > 1)
-            outputRight[sampleIndex] += (toFilter.right + bypass.right) * amplitude;
-
-        if (numChannels > 0)
-            outputLeft[sampleIndex] += (toFilter.left + bypass.left) * amplitude;
+            if (numPending == deferredRunLength)
+                finishPending();
+        }
+        else
+        {
+            finishSample (toFilter, bypass, factor, amplitude, backward, sampleIndex);
+        }
 
         // End of the envelopes and of the voice.
         if (envelope1.isReleasing() && envelope1.getLevel() <= releaseEndLevel)
@@ -1391,6 +1437,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         if (envelope1.isIdle())
         {
             endVoice();
+            finishPending();
             return;
         }
 
@@ -1462,4 +1509,6 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             envelopes[i]->process (rateF);
         }
     }
+
+    finishPending();
 }

@@ -225,6 +225,9 @@ private:
     Stereo renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const UnisonSettings& settings) noexcept;
     Stereo renderUnisonVoicesInStagesBody (int n, int numVoices, const UnisonSettings& settings) noexcept;
 
+    // Samples whose filter stage waits while the other stages run ahead.
+    static constexpr int deferredRunLength = 32;
+
     // From this many unison voices on, an oscillator renders them stage by
     // stage on vectors rather than one voice after the other.
     static constexpr int minimumVoicesForVectors = 4;
