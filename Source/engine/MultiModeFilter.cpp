@@ -112,6 +112,50 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
     if (! isOn (filter.power))
         return result;
 
+    const bool keyfollow = isOn (filter.keyfollow);
+    const float transpose = keyfollow ? voicing.transpose->get() : 0.0f;
+    const int type = filter.type->getIndex();
+
+    // Settings held for the whole call: the plan of the last sample holds as
+    // long as what it was made from reads the same.
+    if (heldPlanValid && keyfollow == heldKeyfollow && type == heldType && bitsOf (transpose) == heldTransposeKey
+        && bitsOf (noteNumber) == heldNoteKey && bitsOf (pitchBend) == heldBendKey
+        && numOutputChannels == heldNumOutputChannels && bitsOf (sampleRate) == heldRateKey)
+    {
+        return run (heldPlan, result);
+    }
+
+    const auto plan = makePlan (keyfollow, transpose, type, numOutputChannels, smoothedCutoffNote, smoothedResonance,
+                                smoothedGain, smoothedMix, cutoffModulation, resonanceModulation, gainModulation,
+                                mixModulation, noteNumber, pitchBend, sampleRate);
+
+    if (settingsHeld)
+    {
+        heldPlan = plan;
+        heldPlanValid = true;
+        heldKeyfollow = keyfollow;
+        heldType = type;
+        heldTransposeKey = bitsOf (transpose);
+        heldNoteKey = bitsOf (noteNumber);
+        heldBendKey = bitsOf (pitchBend);
+        heldNumOutputChannels = numOutputChannels;
+        heldRateKey = bitsOf (sampleRate);
+    }
+
+    return run (plan, result);
+}
+
+MultiModeFilter::Plan MultiModeFilter::makePlan (bool keyfollow, float transpose, int type, int numOutputChannels,
+                                                 juce::SmoothedValue<float>& smoothedCutoffNote,
+                                                 juce::SmoothedValue<float>& smoothedResonance,
+                                                 juce::SmoothedValue<float>& smoothedGain,
+                                                 juce::SmoothedValue<float>& smoothedMix,
+                                                 float cutoffModulation, float resonanceModulation,
+                                                 float gainModulation, float mixModulation,
+                                                 float noteNumber, float pitchBend, double sampleRate) noexcept
+{
+    Plan plan;
+
     // Settings shared by both channels.
     const auto mix = (float) juce::jlimit (0.0, 1.0, 0.01 * (double) mixModulation + (double) smoothedMix.getNextValue());
 
@@ -143,15 +187,15 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
 
     auto cutoff = cutoffOfSemitones;
 
-    if (isOn (filter.keyfollow))
-        cutoff = cutoff * keyFollowFactor (pitchBend + noteNumber + voicing.transpose->get());
+    if (keyfollow)
+        cutoff = cutoff * keyFollowFactor (pitchBend + noteNumber + transpose);
 
     const int numChannels = juce::jmin (numOutputChannels, 2);
 
     // A rate that cannot hold a filter is a caller fault; pass the signal on
     // and keep the sections rather than let a NaN into them.
     if (numChannels <= 0 || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
-        return result;
+        return plan;
 
     cutoff = juce::jlimit (20.0f, 20000.0f, cutoff);
     cutoff = juce::jmin (cutoff, maxCutoffToRate * (float) sampleRate);
@@ -166,7 +210,6 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
     }
 
     const double t = tangent;
-    const int type = filter.type->getIndex();
 
     // The gain's amplitude only matters to the peak and the two shelves.
     double a = 0.0, sqrtA = 0.0;
@@ -273,16 +316,28 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
             break;
     }
 
-    float* values[2] = { &result.left, &result.right };
+    plan.numChannels = numChannels;
+    plan.mix = mix;
+    plan.first = firstCoefficients;
+    plan.second = secondCoefficients;
+    plan.w0 = w0; plan.w1 = w1; plan.w2 = w2;
+    plan.v0 = v0; plan.v1 = v1; plan.v2 = v2;
+    return plan;
+}
 
-    for (int channel = 0; channel < numChannels; ++channel)
+MultiModeFilter::StereoSample MultiModeFilter::run (const Plan& plan, StereoSample result) noexcept
+{
+    float* values[2] = { &result.left, &result.right };
+    const float mix = plan.mix;
+
+    for (int channel = 0; channel < plan.numChannels; ++channel)
     {
         const float dry = *values[channel];
         const double x = (double) dry;
-        double y = sections[channel].process (x, *firstCoefficients, w0, w1, w2);
+        double y = sections[channel].process (x, *plan.first, plan.w0, plan.w1, plan.w2);
 
-        if (secondCoefficients != nullptr)
-            y = sections[channel + 2].process ((double) (float) y, *secondCoefficients, v0, v1, v2);
+        if (plan.second != nullptr)
+            y = sections[channel + 2].process ((double) (float) y, *plan.second, plan.v0, plan.v1, plan.v2);
 
         // A value beyond the float range counts as silence rather than
         // turning the mix into inf or NaN.

@@ -38,14 +38,10 @@ struct FilterCoefficients
 
 //==============================================================================
 // One second-order state-variable section with trapezoidal integration, in
-// double precision. Only s1 and s2 carry from one sample to the next; the
-// rest describes the sample just processed.
+// double precision. Only s1 and s2 carry from one sample to the next.
 struct FilterSection
 {
-    double a1 = 0.0, a2 = 0.0, a3 = 0.0; // update coefficients
-    double m0 = 0.0, m1 = 0.0, m2 = 0.0; // weights of input, band-pass, low-pass
     double s1 = 0.0, s2 = 0.0;           // integrator states
-    double b = 0.0, l = 0.0, e = 0.0;    // band-pass, low-pass, input minus s2
 
     // Sets the coefficients for cutoff coefficient g, damping d and the output
     // weights, runs one sample and returns the weighted output.
@@ -57,16 +53,9 @@ struct FilterSection
     // The same with the coefficients already worked out.
     double process (double x, const FilterCoefficients& c, double w0, double w1, double w2) noexcept
     {
-        a1 = c.a1;
-        a2 = c.a2;
-        a3 = c.a3;
-        m0 = w0;
-        m1 = w1;
-        m2 = w2;
-
-        e = x - s2;
-        b = a1 * s1 + a2 * e;
-        l = s2 + a2 * s1 + a3 * e;
+        const double e = x - s2;
+        const double b = c.a1 * s1 + c.a2 * e;
+        const double l = s2 + c.a2 * s1 + c.a3 * e;
         s1 = 2.0 * b - s1;
         s2 = 2.0 * l - s2;
 
@@ -78,7 +67,7 @@ struct FilterSection
             return 0.0;
         }
 
-        return m0 * x + m1 * b + m2 * l;
+        return w0 * x + w1 * b + w2 * l;
     }
 };
 
@@ -128,8 +117,43 @@ public:
                           float noteNumber, float pitchBend,
                           double sampleRate) noexcept;
 
+    // Called at the start of every render call: `held` says that the
+    // smoothed settings are at rest and the four modulation sums stay zero
+    // for the whole call, so what the settings give can be kept from sample
+    // to sample.
+    void beginCall (bool held) noexcept
+    {
+        settingsHeld = held;
+        heldPlanValid = false;
+    }
+
 private:
     float keyFollowFactor (float key) noexcept;
+
+    // What the settings of a sample give: the sections' coefficients and
+    // output weights, the mix and the channels to filter (0: none).
+    struct Plan
+    {
+        const FilterCoefficients* first = nullptr;
+        const FilterCoefficients* second = nullptr;
+        double w0 = 0.0, w1 = 0.0, w2 = 1.0, v0 = 0.0, v1 = 0.0, v2 = 1.0;
+        float mix = 0.0f;
+        int numChannels = 0;
+    };
+
+    Plan makePlan (bool keyfollow, float transpose, int type, int numOutputChannels,
+                   juce::SmoothedValue<float>& smoothedCutoffNote, juce::SmoothedValue<float>& smoothedResonance,
+                   juce::SmoothedValue<float>& smoothedGain, juce::SmoothedValue<float>& smoothedMix,
+                   float cutoffModulation, float resonanceModulation, float gainModulation, float mixModulation,
+                   float noteNumber, float pitchBend, double sampleRate) noexcept;
+    StereoSample run (const Plan& plan, StereoSample input) noexcept;
+
+    bool settingsHeld = false, heldPlanValid = false;
+    Plan heldPlan;
+    bool heldKeyfollow = false;
+    int heldType = 0, heldNumOutputChannels = 0;
+    std::uint32_t heldTransposeKey = 0, heldNoteKey = 0, heldBendKey = 0;
+    std::uint64_t heldRateKey = 0;
 
     // The section coefficients of the last g and d seen.
     struct CoefficientMemo

@@ -2,6 +2,7 @@
 
 #include "NoteValues.h"
 #include "PluginProcessor.h"
+#include "VectorPath.h"
 #include "VoiceMath.h"
 
 #include <cmath>
@@ -120,6 +121,9 @@ namespace
         constexpr float oneThird = 0.33333334f;
         const float a = 0.5f * x;
 
+        if (std::abs (a) <= oneThird)
+            return x;  // the linear middle
+
         if (a >= twoThirds)
             return 1.0f;
 
@@ -133,6 +137,64 @@ namespace
             return (float) (padeExp (2.0 * std::log (2.0 + 3.0 * (double) a)) / 3.0 - 1.0);
 
         return x;  // the linear middle, and NaN
+    }
+}
+
+namespace
+{
+    // The target increment of each unison voice: the played increment moved
+    // by the voice's detune plus the oscillator's transpose, the bend and the
+    // voicing transpose.
+    forcedinline void fillUnisonTargets (float* targets, const float* detune, int numVoices, float transpose,
+                                         float bend, float voicingTranspose, double increment) noexcept
+    {
+        for (int v = 0; v < numVoices; ++v)
+        {
+            const float semitones = detune[v] + transpose + bend + voicingTranspose;
+            targets[v] = (float) (increment * padeExp ((double) semitones * semitoneToExponent));
+        }
+    }
+
+    void fillUnisonTargetsBaseline (float* targets, const float* detune, int numVoices, float transpose, float bend,
+                                    float voicingTranspose, double increment) noexcept
+    {
+        fillUnisonTargets (targets, detune, numVoices, transpose, bend, voicingTranspose, increment);
+    }
+
+    VELMORA_AVX2_TARGET
+    void fillUnisonTargetsAvx2 (float* targets, const float* detune, int numVoices, float transpose, float bend,
+                                float voicingTranspose, double increment) noexcept
+    {
+        fillUnisonTargets (targets, detune, numVoices, transpose, bend, voicingTranspose, increment);
+    }
+}
+
+namespace
+{
+    // sums[d] += row[d] x value for every destination, where the sum of a
+    // destination without depth (mask 0) keeps its value.
+    forcedinline void addIntoAllSums (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
+    {
+        for (int d = 0; d < ModulationDestination::count; ++d)
+        {
+            const float added = sums[d] + row[d] * value;
+            std::uint32_t addedBits, keptBits;
+            std::memcpy (&addedBits, &added, sizeof (addedBits));
+            std::memcpy (&keptBits, &sums[d], sizeof (keptBits));
+            const std::uint32_t bits = (addedBits & masks[d]) | (keptBits & ~masks[d]);
+            std::memcpy (&sums[d], &bits, sizeof (bits));
+        }
+    }
+
+    void addIntoAllSumsBaseline (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
+    {
+        addIntoAllSums (sums, row, masks, value);
+    }
+
+    VELMORA_AVX2_TARGET
+    void addIntoAllSumsAvx2 (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
+    {
+        addIntoAllSums (sums, row, masks, value);
     }
 }
 
@@ -473,13 +535,25 @@ void Voice::rearmSmoothing (double rate)
     // parameters' present values. A target within rounding of the old one
     // counts as unchanged.
     const int steps = rate > 0.0 ? (int) std::floor (smoothingSeconds * rate) : 0;
+    const bool sameSteps = steps == rearmedSteps;
+    rearmedSteps = steps;
 
     for (int i = 0; i < numSmoothedValues; ++i)
     {
         auto& value = smoothed[i];
+        const float raw = smoothedSource[i]->get();
+
+        // A value at rest whose parameter reads exactly as at the last re-arm
+        // would come out of the re-arm as it went in: its target is that
+        // parameter's value or within rounding of it, and stays.
+        if (sameSteps && ! value.isSmoothing() && bitsOf (raw) == rearmedRawBits[i]
+            && std::isfinite (value.getTargetValue()))
+            continue;
+
+        rearmedRawBits[i] = bitsOf (raw);
         value.reset (steps);
 
-        const float target = targetValueOf (i);
+        const float target = smoothedIsCutoff[i] ? frequencyToNote (raw) : raw;
 
         if (! velmoraApproximatelyEqual (target, value.getTargetValue()))
             value.setTargetValue (target);
@@ -508,6 +582,25 @@ void Voice::buildDepthTables()
     }
 }
 
+bool Voice::sumQuiet (int destination) const noexcept
+{
+    // A sum that is zero and that no source adds into stays zero.
+    if (bitsOf (modulationSums[destination]) != 0u)
+        return false;
+
+    for (int source = 0; source < numSources; ++source)
+        if (depths[source][destination] != 0.0f)
+            return false;
+
+    return true;
+}
+
+bool Voice::settingsHeld (int smootherIndex, int destination) const noexcept
+{
+    // At rest now, a smoothed value stays at rest until the next re-arm.
+    return ! smoothed[smootherIndex].isSmoothing() && sumQuiet (destination);
+}
+
 inline void Voice::addSource (int source, float value) noexcept
 {
     const int count = numActive[source];
@@ -515,19 +608,11 @@ inline void Voice::addSource (int source, float value) noexcept
 
     if (count >= denseSourceThreshold)
     {
-        // Most destinations in use: one pass over all of them, on vectors,
-        // where the sum of a destination without depth keeps its value.
-        const std::uint32_t* masks = activeMasks[source];
-
-        for (int d = 0; d < numDestinations; ++d)
-        {
-            const float added = modulationSums[d] + row[d] * value;
-            std::uint32_t addedBits, keptBits;
-            std::memcpy (&addedBits, &added, sizeof (addedBits));
-            std::memcpy (&keptBits, &modulationSums[d], sizeof (keptBits));
-            const std::uint32_t bits = (addedBits & masks[d]) | (keptBits & ~masks[d]);
-            std::memcpy (&modulationSums[d], &bits, sizeof (bits));
-        }
+        // Most destinations in use: one pass over all of them, on vectors.
+        if (VectorPath::useAvx2())
+            addIntoAllSumsAvx2 (modulationSums, row, activeMasks[source], value);
+        else
+            addIntoAllSumsBaseline (modulationSums, row, activeMasks[source], value);
 
         return;
     }
@@ -775,28 +860,46 @@ void Voice::updateUnisonLayout (ToneOscillator& osc, int voices, float spread, f
     }
 }
 
-Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
+forcedinline Voice::ToneSettings Voice::readToneSettings (ToneOscillator& osc) noexcept
 {
-    auto& osc = tone[n];
     float* sums = modulationSums;
-    const bool full = osc.waveshaper != nullptr;
+    ToneSettings settings;
+    settings.transpose = (float) juce::jlimit (-64.0, 64.0, (double) smoothed[osc.transposeSmoother].getNextValue()
+                                                               + (double) sums[osc.transposeSum]);
+    settings.phaseOffset = clampUnit ((double) smoothed[osc.phaseSmoother].getNextValue() + 0.01 * (double) sums[osc.phaseSum]);
 
-    // Settings of this sample: smoothed value plus modulation, held in range.
-    const auto transpose = (float) juce::jlimit (-64.0, 64.0, (double) smoothed[osc.transposeSmoother].getNextValue()
-                                                                  + (double) sums[osc.transposeSum]);
-    const float phaseOffset = clampUnit ((double) smoothed[osc.phaseSmoother].getNextValue() + 0.01 * (double) sums[osc.phaseSum]);
-    float shape = 0.0f, modulation = 0.0f;
-
-    if (full)
+    if (osc.waveshaper != nullptr)
     {
-        shape = clampUnit ((double) smoothed[osc.shapeSmoother].getNextValue() + 0.01 * (double) sums[osc.shapeSum]);
-        modulation = clampUnit ((double) smoothed[osc.modulationSmoother].getNextValue() + 0.01 * (double) sums[osc.modulationSum]);
+        settings.shape = clampUnit ((double) smoothed[osc.shapeSmoother].getNextValue() + 0.01 * (double) sums[osc.shapeSum]);
+        settings.modulation = clampUnit ((double) smoothed[osc.modulationSmoother].getNextValue()
+                                         + 0.01 * (double) sums[osc.modulationSum]);
         sums[osc.shapeSum] = sums[osc.modulationSum] = 0.0f;
     }
 
-    const float pan = clampUnit ((double) smoothed[osc.panSmoother].getNextValue() + 0.01 * (double) sums[osc.panSum]);
-    const float level = clampUnit ((double) smoothed[osc.levelSmoother].getNextValue() + 0.01 * (double) sums[osc.levelSum]);
+    settings.pan = clampUnit ((double) smoothed[osc.panSmoother].getNextValue() + 0.01 * (double) sums[osc.panSum]);
+    settings.level = clampUnit ((double) smoothed[osc.levelSmoother].getNextValue() + 0.01 * (double) sums[osc.levelSum]);
     sums[osc.transposeSum] = sums[osc.phaseSum] = sums[osc.panSum] = sums[osc.levelSum] = 0.0f;
+    return settings;
+}
+
+Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
+{
+    auto& osc = tone[n];
+    const bool full = osc.waveshaper != nullptr;
+
+    // Settings of this sample: smoothed value plus modulation, held in range.
+    // While they are known to hold still for the call, the first sample's
+    // values serve every sample.
+    if (! osc.held.valid)
+    {
+        osc.held.settings = readToneSettings (osc);
+        osc.held.valid = osc.heldThisCall;
+        osc.held.syncRatioValid = osc.held.phaseModulationDepthValid = false;
+    }
+
+    const auto& settings = osc.held.settings;
+    const float transpose = settings.transpose, phaseOffset = settings.phaseOffset, shape = settings.shape,
+                modulation = settings.modulation, pan = settings.pan, level = settings.level;
 
     const int numVoices = unisonVoiceCount (n);
 
@@ -821,7 +924,13 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     }
     else if (shaper == 2)
     {
-        syncRatio = padeExp ((double) (4.0f * shape) * ln2);
+        if (! osc.held.syncRatioValid)
+        {
+            osc.held.syncRatio = padeExp ((double) (4.0f * shape) * ln2);
+            osc.held.syncRatioValid = osc.held.valid;
+        }
+
+        syncRatio = osc.held.syncRatio;
     }
 
     bool phaseModulated = false, ringModulated = false;
@@ -844,7 +953,15 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
         }
 
         if (phaseModulated)
-            phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
+        {
+            if (! osc.held.phaseModulationDepthValid)
+            {
+                osc.held.phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
+                osc.held.phaseModulationDepthValid = osc.held.valid;
+            }
+
+            phaseModulationDepth = osc.held.phaseModulationDepth;
+        }
     }
 
     const float weightLeft = level * (1.0f - pan);
@@ -869,11 +986,10 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     {
         const auto increment = (double) phaseIncrement;
 
-        for (int v = 0; v < numVoices; ++v)
-        {
-            const float semitones = osc.detune[v] + transpose + pitchBend + voicingTranspose;
-            osc.targets[v + 1] = (float) (increment * padeExp ((double) semitones * semitoneToExponent));
-        }
+        if (VectorPath::useAvx2())
+            fillUnisonTargetsAvx2 (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
+        else
+            fillUnisonTargetsBaseline (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
 
         osc.targetsValid = true;
         osc.targetsVoices = numVoices;
@@ -887,13 +1003,18 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     // Entry 0 is the target the last voice of the previous sample left.
     osc.targets[0] = glideTargets[n];
 
+    phasesToCheck[n] = juce::jmax (phasesToCheck[n], numVoices);
+
+    const UnisonSettings stageSettings { glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio,
+                                         phaseModulated, ringModulated, modulator, modulation, phaseModulationDepth,
+                                         waveform, weightLeft, weightRight };
+
     return numVoices < minimumVoicesForVectors
                ? renderUnisonVoices (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
                                      syncRatio, phaseModulated, ringModulated, modulator, modulation,
                                      phaseModulationDepth, waveform, weightLeft, weightRight)
-               : renderUnisonVoicesInStages (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape,
-                                             bend, syncRatio, phaseModulated, ringModulated, modulator, modulation,
-                                             phaseModulationDepth, waveform, weightLeft, weightRight);
+               : (VectorPath::useAvx2() ? renderUnisonVoicesInStagesAvx2 (n, numVoices, stageSettings)
+                                        : renderUnisonVoicesInStages (n, numVoices, stageSettings));
 }
 
 // A few unison voices, one after the other.
@@ -976,12 +1097,23 @@ forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, bool
 // starts, with the arithmetic of renderUnisonVoices, so that most stages run
 // on vectors. Only the glide and the sums into left and right carry from one
 // voice to the next.
-Voice::Stereo Voice::renderUnisonVoicesInStages (int n, int numVoices, bool glideJumps, float glideDenominator,
-                                                 float phaseOffset, int shaper, float shape, float bend,
-                                                 double syncRatio, bool phaseModulated, bool ringModulated,
-                                                 float modulator, float modulation, double phaseModulationDepth,
-                                                 int waveform, float weightLeft, float weightRight) noexcept
+Voice::Stereo Voice::renderUnisonVoicesInStages (int n, int numVoices, const UnisonSettings& settings) noexcept
 {
+    return renderUnisonVoicesInStagesBody (n, numVoices, settings);
+}
+
+// The same, compiled for AVX2.
+VELMORA_AVX2_TARGET
+Voice::Stereo Voice::renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const UnisonSettings& settings) noexcept
+{
+    return renderUnisonVoicesInStagesBody (n, numVoices, settings);
+}
+
+forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int numVoices,
+                                                                  const UnisonSettings& settings) noexcept
+{
+    const auto [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
+                ringModulated, modulator, modulation, phaseModulationDepth, waveform, weightLeft, weightRight] = settings;
     const auto& osc = tone[n];
     const float* targets = osc.targets + 1;
     float glided[maxUnisonEntries];
@@ -1144,7 +1276,6 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 {
     const double rate = getSampleRate();
     rearmSmoothing (rate);
-    buildDepthTables();
 
     if (phaseIncrement == 0.0f || numSamples <= 0)
     {
@@ -1162,18 +1293,106 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         return;
     }
 
+    // The depth tables serve only the samples below.
+    buildDepthTables();
+    const bool anyFixedSourceActive = numActive[velocitySource] + numActive[aftertouchSource]
+                                    + numActive[controller1Source] + numActive[controller2Source] > 0;
+
+    for (auto& osc : tone)
+    {
+        osc.heldThisCall = settingsHeld (osc.transposeSmoother, osc.transposeSum)
+                        && settingsHeld (osc.phaseSmoother, osc.phaseSum)
+                        && (osc.waveshaper == nullptr
+                            || (settingsHeld (osc.shapeSmoother, osc.shapeSum)
+                                && settingsHeld (osc.modulationSmoother, osc.modulationSum)))
+                        && settingsHeld (osc.panSmoother, osc.panSum)
+                        && settingsHeld (osc.levelSmoother, osc.levelSum);
+        osc.held.valid = false;
+
+        osc.sumsQuietThisCall = sumQuiet (osc.transposeSum) && sumQuiet (osc.phaseSum) && sumQuiet (osc.panSum)
+                             && sumQuiet (osc.levelSum)
+                             && (osc.waveshaper == nullptr || (sumQuiet (osc.shapeSum) && sumQuiet (osc.modulationSum)));
+    }
+
+    bool filterHeld;
+
+    {
+        using namespace ModulationDestination;
+        filterHeld = settingsHeld (smoothedFilterCutoff, filterCutoff) && settingsHeld (smoothedResonance, filterResonance)
+                  && settingsHeld (smoothedFilterGain, filterGain) && settingsHeld (smoothedFilterMix, filterMix);
+        multiModeFilter.beginCall (filterHeld);
+    }
+
     const auto rateF = (float) rate;
     const int numChannels = outputBuffer.getNumChannels();
+
+    // At least one sample follows, so the buffer is written: it is no longer clear.
+    float* const outputLeft = numChannels > 0 ? outputBuffer.getWritePointer (0) : nullptr;
+    float* const outputRight = numChannels > 1 ? outputBuffer.getWritePointer (1) : nullptr;
     juce::AudioParameterBool* const routes[4] = { filterParameters.oscillator1, filterParameters.oscillator2,
                                                   filterParameters.oscillator3, filterParameters.oscillator4 };
+
+    // The filter, the drive after it and the output of a sample. While the
+    // filter's settings hold for the call it depends on nothing that the
+    // other stages compute later, so it runs over a run of samples after
+    // them, free of their work between its steps.
+    struct Pending
+    {
+        Stereo toFilter, bypass;
+        float factor, amplitude;
+        bool backward;
+    };
+
+    // The drive: every signal clipped once, in this order.
+    auto drivePairs = [] (Stereo& toFilter, Stereo& bypass, float factor)
+    {
+        bypass.left = clip (bypass.left * factor);
+        toFilter.left = clip (toFilter.left * factor);
+        bypass.right = clip (bypass.right * factor);
+        toFilter.right = clip (toFilter.right * factor);
+    };
+
+    Pending pending[deferredRunLength];
+    int numPending = 0, firstPendingIndex = startSample;
+
+    auto finishSample = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, bool backward,
+                             int sampleIndex)
+    {
+        renderFilter (toFilter, numChannels);
+
+        if (backward)
+            drivePairs (toFilter, bypass, factor);
+
+        // Output under envelope 1. The voice is stereo: further channels get nothing.
+        if (numChannels > 1)
+            outputRight[sampleIndex] += (toFilter.right + bypass.right) * amplitude;
+
+        if (numChannels > 0)
+            outputLeft[sampleIndex] += (toFilter.left + bypass.left) * amplitude;
+    };
+
+    auto finishPending = [&]
+    {
+        for (int i = 0; i < numPending; ++i)
+        {
+            const auto& p = pending[i];
+            finishSample (p.toFilter, p.bypass, p.factor, p.amplitude, p.backward, firstPendingIndex + i);
+        }
+
+        numPending = 0;
+    };
 
     for (int sampleIndex = startSample; sampleIndex < startSample + numSamples; ++sampleIndex)
     {
         // Modulation sources.
-        addSource (velocitySource, velocityValue);
-        addSource (aftertouchSource, aftertouchValue);
-        addSource (controller1Source, controller1Value);
-        addSource (controller2Source, controller2Value);
+        if (anyFixedSourceActive)
+        {
+            addSource (velocitySource, velocityValue);
+            addSource (aftertouchSource, aftertouchValue);
+            addSource (controller1Source, controller1Value);
+            addSource (controller2Source, controller2Value);
+        }
+
         const float amplitude = renderEnvelopeSource (0);
         renderEnvelopeSource (1);
         renderLfoSource (0, rate);
@@ -1183,6 +1402,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         // Oscillators. One that is off gives (0, 0) and clears its sums
         // unread, so that no modulation piles up while it is off.
         Stereo oscillators[4];
+        bool rendered[numToneOscillators] {};
 
         for (int n = 0; n < numToneOscillators; ++n)
         {
@@ -1191,8 +1411,9 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             if (isOn (osc.power))
             {
                 oscillators[n] = renderToneOscillator (n, rateF);
+                rendered[n] = true;
             }
-            else
+            else if (! osc.sumsQuietThisCall)
             {
                 modulationSums[osc.transposeSum] = modulationSums[osc.phaseSum] = 0.0f;
                 modulationSums[osc.panSum] = modulationSums[osc.levelSum] = 0.0f;
@@ -1235,28 +1456,23 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         const bool backward = isOn (driveParameters.backward);
 
-        auto drivePairs = [&]
-        {
-            bypass.left = clip (bypass.left * factor);
-            toFilter.left = clip (toFilter.left * factor);
-            bypass.right = clip (bypass.right * factor);
-            toFilter.right = clip (toFilter.right * factor);
-        };
-
         if (! backward)
-            drivePairs();
+            drivePairs (toFilter, bypass, factor);
 
-        renderFilter (toFilter, numChannels);
+        if (filterHeld)
+        {
+            if (numPending == 0)
+                firstPendingIndex = sampleIndex;
 
-        if (backward)
-            drivePairs();
+            pending[numPending++] = { toFilter, bypass, factor, amplitude, backward };
 
-        // Output under envelope 1. The voice is stereo: further channels get nothing.
-        if (numChannels > 1)
-            outputBuffer.addSample (1, sampleIndex, (toFilter.right + bypass.right) * amplitude);
-
-        if (numChannels > 0)
-            outputBuffer.addSample (0, sampleIndex, (toFilter.left + bypass.left) * amplitude);
+            if (numPending == deferredRunLength)
+                finishPending();
+        }
+        else
+        {
+            finishSample (toFilter, bypass, factor, amplitude, backward, sampleIndex);
+        }
 
         // End of the envelopes and of the voice.
         if (envelope1.isReleasing() && envelope1.getLevel() <= releaseEndLevel)
@@ -1268,6 +1484,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         if (envelope1.isIdle())
         {
             endVoice();
+            finishPending();
             return;
         }
 
@@ -1281,9 +1498,13 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             if (std::abs (delta) <= releaseEndLevel)
                 delta = 0.0f;
 
-        // Phase wrapping, once per sample.
+        // Phase wrapping, once per sample. An oscillator none of whose
+        // phases lies above 2 pi has nothing to wrap, whatever its count.
         for (int n = 0; n < numToneOscillators; ++n)
         {
+            if (phasesToCheck[n] == 0)
+                continue;
+
             float* phases = unisonPhases[n];
             const int count = unisonVoiceCount (n);
 
@@ -1301,6 +1522,19 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
             for (int v = 0; v < count; ++v)
                 phases[v] = phaseInCycle (phases[v]);
+
+            // An oscillator that did not run in this sample may have nothing
+            // left to wrap from now on; one that runs will advance again.
+            if (! rendered[n])
+            {
+                bool anyAbove = false;
+
+                for (int v = 0; v < phasesToCheck[n]; ++v)
+                    anyAbove = anyAbove | (phases[v] > twoPi);
+
+                if (! anyAbove)
+                    phasesToCheck[n] = 0;
+            }
         }
 
         for (auto& phase : lfoPhase)
@@ -1329,4 +1563,6 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             envelopes[i]->process (rateF);
         }
     }
+
+    finishPending();
 }

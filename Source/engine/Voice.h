@@ -80,6 +80,10 @@ public:
     void setFixedUnisonSeed (std::uint32_t seed) noexcept     { fixedUnisonSeed = seed; useFixedUnisonSeed = true; }
     void clearFixedUnisonSeed() noexcept                      { useFixedUnisonSeed = false; }
 
+    // Test seam: restarts the voice's noise generators from a fixed seed, so
+    // that renders with the noise oscillator repeat exactly.
+    void setNoiseSeed (juce::int64 seed) noexcept             { noiseOscillator.setSeed (seed); waveforms.setNoiseSeed (seed); }
+
     // Read-only views of per-voice state that the sound does not show directly.
     float getPhaseIncrement() const noexcept                  { return phaseIncrement; }
     float getPitchBend() const noexcept                       { return pitchBend; }
@@ -114,10 +118,31 @@ private:
         smoothedLfoLevel = 30               // [2]
     };
 
+    // A tone oscillator's settings of one sample: smoothed value plus
+    // modulation, each held in its range.
+    struct ToneSettings
+    {
+        float transpose = 0.0f, phaseOffset = 0.0f, shape = 0.0f, modulation = 0.0f, pan = 0.0f, level = 0.0f;
+    };
+
     // What a tone oscillator reads: its settings, its smoothed values and its
     // modulation sums. Oscillator 3 has no waveshaper and no modulator.
     struct ToneOscillator
     {
+        // Set at the start of a render call when every smoothed value of the
+        // oscillator is at rest and none of its sums can change: its settings
+        // (and what they give) then hold for the whole call.
+        bool heldThisCall = false;
+        bool sumsQuietThisCall = false;   // none of its sums can be other than zero in this call
+
+        struct Held
+        {
+            bool valid = false;   // settings of an earlier sample of this call, still good
+            ToneSettings settings;
+            bool syncRatioValid = false, phaseModulationDepthValid = false;
+            double syncRatio = 1.0, phaseModulationDepth = 0.0;
+        } held;
+
         juce::AudioParameterBool* power = nullptr;
         juce::AudioParameterChoice* waveform = nullptr;
         juce::AudioParameterChoice* waveshaper = nullptr;
@@ -166,19 +191,42 @@ private:
     void buildDepthTables();
     void addSource (int source, float value) noexcept;
 
+    // True when the smoothed value and the modulation sum of a destination
+    // are known to hold still for the rest of this render call.
+    bool settingsHeld (int smootherIndex, int destination) const noexcept;
+    bool sumQuiet (int destination) const noexcept;   // the sum is zero and stays zero for this call
+
     float renderEnvelopeSource (int index) noexcept;
     void renderLfoSource (int index, double rate) noexcept;
     void renderRunningLfo (int index, double rate) noexcept;   // for an LFO that is on
+    ToneSettings readToneSettings (ToneOscillator& osc) noexcept;
     Stereo renderToneOscillator (int n, float rateF) noexcept;   // for an oscillator that is on
     Stereo renderUnisonVoices (int n, int numVoices, bool glideJumps, float glideDenominator, float phaseOffset,
                                int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
                                bool ringModulated, float modulator, float modulation, double phaseModulationDepth,
                                int waveform, float weightLeft, float weightRight) noexcept;
-    Stereo renderUnisonVoicesInStages (int n, int numVoices, bool glideJumps, float glideDenominator, float phaseOffset,
-                                       int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
-                                       bool ringModulated, float modulator, float modulation,
-                                       double phaseModulationDepth, int waveform,
-                                       float weightLeft, float weightRight) noexcept;
+    // What renderUnisonVoicesInStages needs besides the oscillator and its
+    // voice count; the AVX2 version is the same code compiled for AVX2.
+    struct UnisonSettings
+    {
+        bool glideJumps;
+        float glideDenominator, phaseOffset;
+        int shaper;
+        float shape, bend;
+        double syncRatio;
+        bool phaseModulated, ringModulated;
+        float modulator, modulation;
+        double phaseModulationDepth;
+        int waveform;
+        float weightLeft, weightRight;
+    };
+
+    Stereo renderUnisonVoicesInStages (int n, int numVoices, const UnisonSettings& settings) noexcept;
+    Stereo renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const UnisonSettings& settings) noexcept;
+    Stereo renderUnisonVoicesInStagesBody (int n, int numVoices, const UnisonSettings& settings) noexcept;
+
+    // Samples whose filter stage waits while the other stages run ahead.
+    static constexpr int deferredRunLength = 32;
 
     // From this many unison voices on, an oscillator renders them stage by
     // stage on vectors rather than one voice after the other.
@@ -230,6 +278,7 @@ private:
     float phaseIncrement = 0.0f;
     float oscillatorOutputs[numToneOscillators] {};
     float unisonPhases[numToneOscillators][maxUnisonEntries] {};
+    int phasesToCheck[numToneOscillators] {};   // no phase from this index on lies above 2 pi
     float glideTargets[numToneOscillators] {};
     float glidedIncrements[numToneOscillators] {};
     float unisonStartOffsets[numToneOscillators][maxUnisonEntries] {};
@@ -268,6 +317,10 @@ private:
     float lastDriveFactor = 1.0f;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoothed[numSmoothedValues];
+
+    // The ramp length and the parameters' bit patterns at the last re-arm.
+    int rearmedSteps = -1;
+    std::uint32_t rearmedRawBits[numSmoothedValues] {};
 
     //==============================================================================
     // Lookup tables built once at construction.

@@ -107,11 +107,34 @@ void VelmoraAudioProcessor::setUnisonPage (int index, int page)
 //==============================================================================
 Voice* VelmoraAudioProcessor::createVoice()
 {
-    return new Voice (oscillator1Parameters, oscillator2Parameters, oscillator3Parameters, oscillator4Parameters,
-                      driveParameters, filterParameters, envelope1Parameters, envelope2Parameters,
-                      lfo1Parameters, lfo2Parameters, glideParameters, voicingParameters, unisonParameters,
-                      pitchwheelParameters, velocityParameters, aftertouchParameters,
-                      controller1Parameters, controller2Parameters);
+    auto* voice = new Voice (oscillator1Parameters, oscillator2Parameters, oscillator3Parameters, oscillator4Parameters,
+                             driveParameters, filterParameters, envelope1Parameters, envelope2Parameters,
+                             lfo1Parameters, lfo2Parameters, glideParameters, voicingParameters, unisonParameters,
+                             pitchwheelParameters, velocityParameters, aftertouchParameters,
+                             controller1Parameters, controller2Parameters);
+
+    if (useFixedVoiceSeeds)
+        applyFixedVoiceSeeds (*voice);
+
+    return voice;
+}
+
+void VelmoraAudioProcessor::applyFixedVoiceSeeds (Voice& voice)
+{
+    const auto seed = fixedVoiceSeed + voicesSeeded++;
+    voice.setFixedUnisonSeed (seed);
+    voice.setNoiseSeed ((juce::int64) seed);
+}
+
+void VelmoraAudioProcessor::setFixedVoiceSeeds (std::uint32_t seed)
+{
+    useFixedVoiceSeeds = true;
+    fixedVoiceSeed = seed;
+    voicesSeeded = 0;
+
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<Voice*> (synth.getVoice (i)))
+            applyFixedVoiceSeeds (*voice);
 }
 
 namespace

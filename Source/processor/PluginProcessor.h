@@ -9,6 +9,7 @@
 #include "Synthesiser.h"
 
 #include <atomic>
+#include <cstdint>
 
 class Voice;
 
@@ -57,6 +58,12 @@ public:
     void updateVoiceCount();
 
     int getNumVoices() const noexcept { return synth.getNumVoices(); }
+
+    // Test seam: every voice this processor has and every voice it creates
+    // from now on takes fixed seeds for its unison start offsets and its
+    // noise (the seed plus the voice's creation number), so that whole
+    // renders repeat exactly. The product never calls it.
+    void setFixedVoiceSeeds (std::uint32_t seed);
     double getSynthesiserSampleRate() const noexcept { return synth.getSampleRate(); }
     int getSynthesiserMonoRetrigger() const noexcept { return synth.getMonoRetrigger(); }
 
@@ -124,6 +131,10 @@ private:
     juce::MidiBuffer& withoutSystemMessages (juce::MidiBuffer& midi);
 
     Voice* createVoice();
+    void applyFixedVoiceSeeds (Voice& voice);
+
+    bool useFixedVoiceSeeds = false;
+    std::uint32_t fixedVoiceSeed = 0, voicesSeeded = 0;
     void renderPiece (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int numSamples,
                       bool isLastPiece);
 

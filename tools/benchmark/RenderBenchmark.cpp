@@ -7,9 +7,15 @@
 
 #include "PluginProcessor.h"
 #include "TestSupport.h"
+#include "VectorPath.h"
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -139,6 +145,82 @@ namespace
         return hash;
     }
 
+    // A fixed amount of work, for instruction counters and profilers: the
+    // patch held for `blocks` blocks after its notes start. Prints the
+    // thread's CPU time and the real-time factor that gives.
+    // Resident size of the process in kB.
+    long residentKilobytes()
+    {
+        long pages = 0, resident = 0;
+
+        if (auto* f = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+
+            std::fclose (f);
+        }
+
+        return resident * (sysconf (_SC_PAGESIZE) / 1024);
+    }
+
+    // "default" and "heavy" hold 8 notes; "idle" is the default patch with
+    // "Voicing | Voices" at 128 and no note, "idle1" the same with 1 voice
+    // (close to the cost of the oversampler and the output stage alone).
+    int renderFixed (const juce::String& patch, int blocks, int instances)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        const bool heavy = patch == "heavy", idle = patch.startsWith ("idle");
+        const long residentBefore = residentKilobytes();
+        std::vector<std::unique_ptr<VelmoraAudioProcessor>> processors;
+        FakePlayHead playHead;
+
+        for (int n = 0; n < instances; ++n)
+        {
+            processors.push_back (std::make_unique<VelmoraAudioProcessor>());
+            auto& p = *processors.back();
+            p.setPlayHead (&playHead);
+
+            if (heavy)
+                makeHeavyPatch (p);
+
+            if (idle)
+                *p.voicingParameters.voices = patch == "idle1" ? 1 : 128;
+
+            p.prepareToPlay (sampleRate, blockSize);
+        }
+
+        auto& processor = *processors.front();
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        if (! idle)
+            for (int i = 0; i < 8; ++i)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + i * 3, 0.8f), 0);
+
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        const long residentReady = residentKilobytes();
+        std::printf ("%d instance(s) prepared: resident %ld kB (%ld kB before creating them)\n", instances,
+                     residentReady, residentBefore);
+
+        timespec begin {}, end {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &begin);
+
+        for (int b = 0; b < blocks; ++b)
+            processor.processBlock (buffer, midi);
+
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &end);
+        const double seconds = (double) (end.tv_sec - begin.tv_sec) + 1.0e-9 * (double) (end.tv_nsec - begin.tv_nsec);
+        std::printf ("%s %d blocks: %.3f s cpu, %.2f x real time; resident %ld kB after\n", patch.toRawUTF8(), blocks,
+                     seconds, blocks * blockSize / sampleRate / seconds, residentKilobytes());
+
+        for (auto& p : processors)
+            p->setPlayHead (nullptr);
+
+        return 0;
+    }
+
     void defaultPatch8Notes (benchmark::State& state) { render (state, false); }
     void heavyPatch8Notes (benchmark::State& state) { render (state, true); }
 }
@@ -148,7 +230,26 @@ BENCHMARK (heavyPatch8Notes)->Unit (benchmark::kMillisecond)->MinTime (3.0);
 
 int main (int argc, char** argv)
 {
-    if (argc > 1 && juce::String (argv[1]) == "--fingerprint")
+    // --baseline: the vectorised voice loops in their baseline x86-64
+    // versions even on a processor with AVX2.
+    bool printFingerprint = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        if (juce::String (argv[i]) == "--baseline")
+            VectorPath::setAvx2Allowed (false);
+
+        if (juce::String (argv[i]) == "--fingerprint")
+            printFingerprint = true;
+    }
+
+    // --render default|heavy|idle [blocks [instances]]: the fixed render above.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (juce::String (argv[i]) == "--render")
+            return renderFixed (argv[i + 1], i + 2 < argc ? juce::String (argv[i + 2]).getIntValue() : 2000,
+                                i + 3 < argc ? juce::jmax (1, juce::String (argv[i + 3]).getIntValue()) : 1);
+
+    if (printFingerprint)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         std::printf ("default %016llx\nheavy   %016llx\n",
