@@ -1,9 +1,8 @@
+#include "CheckedBuild.h"
 #include "EditorTestSupport.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "TestSupport.h"
-
-#include <malloc.h>
 
 #include <array>
 #include <atomic>
@@ -351,15 +350,6 @@ TEST_F (EditorShell, TheTooltipWindowShowsATipAfterSevenHundredMilliseconds)
 }
 
 //==============================================================================
-namespace
-{
-    size_t heapInUse()
-    {
-        const auto info = mallinfo2();
-        return info.uordblks + info.hblkhd;
-    }
-}
-
 TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBehind)
 {
     VelmoraAudioProcessor processor;
@@ -387,17 +377,17 @@ TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBeh
     for (int i = 0; i < 3; ++i)
         openShowAndClose();
 
-    const auto before = heapInUse();
+    const auto before = CheckedBuild::heapBytesInUse();
     std::unique_ptr<juce::AudioProcessorEditor> one (processor.createEditorIfNeeded());
-    const auto oneEditor = heapInUse() - before;
+    const auto oneEditor = CheckedBuild::heapBytesInUse() - before;
     one.reset();
 
-    const auto start = heapInUse();
+    const auto start = CheckedBuild::heapBytesInUse();
 
     for (int i = 0; i < 20; ++i)
         openShowAndClose();
 
-    const auto grown = heapInUse() > start ? heapInUse() - start : 0;
+    const auto grown = CheckedBuild::heapBytesInUse() > start ? CheckedBuild::heapBytesInUse() - start : 0;
 
     EXPECT_TRUE (render.stopThread (5000));
     processor.releaseResources();
