@@ -219,6 +219,24 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 void VelmoraAudioProcessor::renderPiece (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
                                          int start, int numSamples, bool isLastPiece)
 {
+    doubledMidi.clear();
+
+    for (const auto metadata : midi)
+        if (metadata.samplePosition >= start && (isLastPiece || metadata.samplePosition < start + numSamples))
+            doubledMidi.addEvent (metadata.data, metadata.numBytes,
+                                  2 * juce::jmin (metadata.samplePosition - start, numSamples));
+
+    // A block of no samples still brings its events to the voices, but has no
+    // audio for the oversampler, the output gain or the scopes.
+    if (numSamples == 0)
+    {
+        float unused = 0.0f;
+        float* nothing[2] = { &unused, &unused };
+        juce::AudioBuffer<float> empty (nothing, 2, 0);
+        synth.renderNextBlock (empty, doubledMidi, 0, 0);
+        return;
+    }
+
     const auto numChannels = getTotalNumOutputChannels();
 
     juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels,
@@ -234,13 +252,6 @@ void VelmoraAudioProcessor::renderPiece (juce::AudioBuffer<float>& buffer, const
 
     float* channels[2] = { upsampled.getChannelPointer (0), upsampled.getChannelPointer (1) };
     juce::AudioBuffer<float> view (channels, 2, (int) upsampled.getNumSamples());
-
-    doubledMidi.clear();
-
-    for (const auto metadata : midi)
-        if (metadata.samplePosition >= start && (isLastPiece || metadata.samplePosition < start + numSamples))
-            doubledMidi.addEvent (metadata.data, metadata.numBytes,
-                                  2 * juce::jmin (metadata.samplePosition - start, numSamples));
 
     synth.renderNextBlock (view, doubledMidi, 0, view.getNumSamples());
 

@@ -21,13 +21,12 @@ namespace
         return 0;
     }
 
-    int heapOverflow()
+    int useAfterFree()
     {
         auto* block = new char[8];
-        block[8 * opaque] = 1;
-        const int result = block[0];
+        block[0] = 1;
         delete[] block;
-        return result;
+        return block[opaque - 1];
     }
 
     int leak()
@@ -66,7 +65,7 @@ int main (int argc, char** argv)
     int result = 2;
 
     if      (std::strcmp (fault, "assertion") == 0)       result = assertion();
-    else if (std::strcmp (fault, "heap-overflow") == 0)   result = heapOverflow();
+    else if (std::strcmp (fault, "use-after-free") == 0)  result = useAfterFree();
     else if (std::strcmp (fault, "leak") == 0)            result = leak();
     else if (std::strcmp (fault, "signed-overflow") == 0) result = signedOverflow();
     else if (std::strcmp (fault, "race") == 0)            result = race();

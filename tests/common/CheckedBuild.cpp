@@ -1,10 +1,12 @@
 #include "CheckedBuild.h"
 
 #include <dlfcn.h>
+#include <initializer_list>
 #include <malloc.h>
 
 #if VELMORA_SANITIZED
- #include <sanitizer/allocator_interface.h>
+// Part of every sanitizer runtime; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace CheckedBuild

@@ -100,7 +100,7 @@ namespace
             if (editor != nullptr && editor->isOnDesktop())
                 editor->removeFromDesktop();
 
-            editor.reset();
+            EditorTest::closeEditor (editor);
             screenLock.reset();
         }
 
@@ -369,7 +369,7 @@ TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBeh
         processor.keyboardState.noteOn (1, 60, 0.8f);  // the keyboard talks to the audio thread
         EditorTest::runFor (10);
         processor.keyboardState.noteOff (1, 60, 0.0f);
-        editor.reset();
+        EditorTest::closeEditor (editor);
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
     };
 
@@ -380,7 +380,7 @@ TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBeh
     const auto before = CheckedBuild::heapBytesInUse();
     std::unique_ptr<juce::AudioProcessorEditor> one (processor.createEditorIfNeeded());
     const auto oneEditor = CheckedBuild::heapBytesInUse() - before;
-    one.reset();
+    EditorTest::closeEditor (one);
 
     const auto start = CheckedBuild::heapBytesInUse();
 

@@ -96,6 +96,7 @@ int main (int argc, char** argv)
     }
 
     editor->removeFromDesktop();
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
     processor.keyboardState.noteOff (1, 60, 0.0f);
     processor.releaseResources();
