@@ -49,6 +49,6 @@ for pass in "${passes[@]}"; do
     echo "=== $pass sanitizer pass ($dir)"
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE="$pass"
     cmake --build "$dir" "${targets[@]}" -j "$jobs"
-    VELMORA_SANITIZED_RUN=1 "${xvfb[@]}" \
+    "${xvfb[@]}" \
         ctest --test-dir "$dir" "${labels[@]}" --output-on-failure -j "$jobs" --timeout 1200
 done
