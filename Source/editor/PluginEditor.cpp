@@ -1,8 +1,42 @@
 #include "PluginEditor.h"
 
+#include "EditorTypeface.h"
+
+namespace
+{
+    // JUCE 7 fonts keep the typeface they first resolve, so the editor's
+    // typeface is made the default before any panel builds a label.
+    VelmoraAudioProcessor& withEditorTypeface (VelmoraAudioProcessor& p)
+    {
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (getEditorTypefaceName());
+        return p;
+    }
+}
+
 VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor& p)
     : juce::AudioProcessorEditor (&p),
-      audioProcessor (p),
+      audioProcessor (withEditorTypeface (p)),
+      oscillator1Panel (p, p.oscillator1Parameters),
+      oscillator2Panel (p, p.oscillator2Parameters),
+      oscillator3Panel (p, p.oscillator3Parameters),
+      oscillator4Panel (p, p.oscillator4Parameters),
+      drivePanel (p, p.driveParameters),
+      filterPanel (p, p.filterParameters),
+      outputPanel (p.outputParameters),
+      envelope1Panel (p, p.envelope1Parameters),
+      envelope2Panel (p, p.envelope2Parameters),
+      lfo1Panel (p, p.lfo1Parameters),
+      lfo2Panel (p, p.lfo2Parameters),
+      glidePanel (p.glideParameters),
+      voicingPanel (p, p.voicingParameters),
+      unisonPanel (p, p.unisonParameters),
+      pitchwheelPanel (p, p.pitchwheelParameters),
+      informationPanel (p, p.oscillator1Parameters, p.oscillator2Parameters, p.oscillator3Parameters,
+                        p.oscillator4Parameters, p.driveParameters, p.filterParameters, p.outputParameters,
+                        p.glideParameters, p.voicingParameters, p.unisonParameters, p.pitchwheelParameters,
+                        p.velocityParameters, p.aftertouchParameters, p.controller1Parameters,
+                        p.controller2Parameters, p.envelope1Parameters, p.envelope2Parameters,
+                        p.lfo1Parameters, p.lfo2Parameters),
       scopeViewL (p.scopeQueueL),
       scopeViewR (p.scopeQueueR),
       keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
@@ -27,6 +61,22 @@ std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor
     // Each panel enters its own slot here (children[EditorLayout::drive] =
     // &drivePanel, and so on); slots left empty are skipped.
     std::array<juce::Component*, EditorLayout::numSlots> children {};
+    children[EditorLayout::oscillator1] = &oscillator1Panel;
+    children[EditorLayout::oscillator2] = &oscillator2Panel;
+    children[EditorLayout::oscillator3] = &oscillator3Panel;
+    children[EditorLayout::oscillator4] = &oscillator4Panel;
+    children[EditorLayout::drive] = &drivePanel;
+    children[EditorLayout::filter] = &filterPanel;
+    children[EditorLayout::output] = &outputPanel;
+    children[EditorLayout::envelope1] = &envelope1Panel;
+    children[EditorLayout::envelope2] = &envelope2Panel;
+    children[EditorLayout::lfo1] = &lfo1Panel;
+    children[EditorLayout::lfo2] = &lfo2Panel;
+    children[EditorLayout::glide] = &glidePanel;
+    children[EditorLayout::voicing] = &voicingPanel;
+    children[EditorLayout::unison] = &unisonPanel;
+    children[EditorLayout::pitchwheel] = &pitchwheelPanel;
+    children[EditorLayout::information] = &informationPanel;
     children[EditorLayout::scopeLeft] = &scopeViewL;
     children[EditorLayout::scopeRight] = &scopeViewR;
     children[EditorLayout::keyboard] = &keyboard;

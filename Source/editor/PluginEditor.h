@@ -1,6 +1,12 @@
 #pragma once
 
 #include "EditorLayout.h"
+#include "EnvelopePanels.h"
+#include "InformationComponent.h"
+#include "LFOPanels.h"
+#include "OscillatorPanels.h"
+#include "PerformancePanels.h"
+#include "SignalChainPanels.h"
 #include "OscilloscopeViews.h"
 #include "PluginProcessor.h"
 
@@ -33,6 +39,22 @@ private:
     // slots (oscillator 1 first, information last), each constructed with the
     // processor and its group in the form its own constructor takes, and
     // entered in getLayoutChildren(), which places and stacks them.
+    Oscillator1Component oscillator1Panel;
+    Oscillator2Component oscillator2Panel;
+    Oscillator3Component oscillator3Panel;
+    Oscillator4Component oscillator4Panel;
+    DriveComponent drivePanel;
+    FilterComponent filterPanel;
+    OutputComponent outputPanel;
+    Envelope1Component envelope1Panel;
+    Envelope2Component envelope2Panel;
+    LFO1Component lfo1Panel;
+    LFO2Component lfo2Panel;
+    GlideComponent glidePanel;
+    VoicingComponent voicingPanel;
+    UnisonComponent unisonPanel;
+    PitchwheelComponent pitchwheelPanel;
+    InformationComponent informationPanel;
 
     ScopeComponentL<float> scopeViewL;
     ScopeComponentR<float> scopeViewR;

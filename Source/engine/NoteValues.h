@@ -13,9 +13,11 @@
 // each cut into 29 bands, one per note value. Rate bands run from the slowest
 // note value up, fade-in bands from the fastest up. A band holds its lower
 // bound and not its upper bound (the next band's lower bound); the last band
-// of each scale is open upwards. The bounds are the two-decimal roundings of
-// 100k/29 and 10000k/29, as double-precision constants; values are compared
-// with them in double precision. A fade-in of exactly 0 means no fade ("Off").
+// of each scale is open upwards, and the shortest fade-in band also holds
+// every time above 0 below its nominal start 0.01. The bounds are the
+// two-decimal roundings of 100k/29 and 10000k/29, as double-precision
+// constants; values are compared with them in double precision. A fade-in
+// of exactly 0 means no fade ("Off").
 struct NoteValue
 {
     const char* name;
@@ -92,13 +94,16 @@ constexpr float syncStepOfRateBand (int band) noexcept
 }
 
 // The index of the fade-in band holding a time in milliseconds, walking from
-// "1/64t" upwards; -1 for a value in no band (0 or "Off", above 0 but below
-// 0.01, negative, or NaN).
+// "1/64t" upwards; -1 for a value in no band (0 or "Off", negative, or NaN).
+// The shortest band reaches down to just above 0: a fade-in set to its
+// smallest step, 0.01, is stored in single precision as 0.0099999998, and
+// must stay the shortest note value rather than fall out of the scale.
 constexpr int noteValueFadeInBand (double milliseconds) noexcept
 {
     for (int band = numNoteValues - 1; band >= 0; --band)
     {
-        const bool aboveLower = milliseconds >= noteValues[band].fadeInLowerBound;
+        const bool aboveLower = band == numNoteValues - 1 ? milliseconds > 0.0
+                                                          : milliseconds >= noteValues[band].fadeInLowerBound;
         const bool belowUpper = band == 0
                                  || milliseconds < noteValues[band - 1].fadeInLowerBound;
 
@@ -114,6 +119,6 @@ constexpr int noteValueFadeInBand (double milliseconds) noexcept
 float syncStepFromPosition (float position) noexcept;
 
 // The step value of a fade-in time in milliseconds: 0 for exactly 0 (no
-// fade), 3840 ("16 bars") for a time in no band (above 0 but below 0.01,
-// negative, or NaN).
+// fade), 2.5 ("1/64t") for any time above 0 and below 344.83, 3840
+// ("16 bars") for a time in no band (negative, or NaN).
 float syncStepFromMilliseconds (float milliseconds) noexcept;

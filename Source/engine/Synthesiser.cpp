@@ -202,6 +202,15 @@ void Synthesiser::processNextBlock (juce::AudioBuffer<FloatType>& outputAudio, c
     const auto end = midiData.cend();
     bool firstEvent = true;
 
+    // System messages (SysEx above all) play no part here, and making a
+    // juce::MidiMessage of a long one allocates: they are skipped before one
+    // is made.
+    auto handleEvent = [this] (const juce::MidiMessageMetadata& metadata)
+    {
+        if (metadata.numBytes > 0 && metadata.data[0] < 0xf0)
+            handleMidiEvent (metadata.getMessage());
+    };
+
     const juce::ScopedLock sl (lock);
 
     while (numSamples > 0)
@@ -218,7 +227,7 @@ void Synthesiser::processNextBlock (juce::AudioBuffer<FloatType>& outputAudio, c
         if (samplesToNextEvent >= numSamples)
         {
             render (startSample, numSamples);
-            handleMidiEvent (metadata.getMessage());
+            handleEvent (metadata);
             ++event; // handled: the tail loop below must not see it again
             break;
         }
@@ -227,21 +236,21 @@ void Synthesiser::processNextBlock (juce::AudioBuffer<FloatType>& outputAudio, c
 
         if (samplesToNextEvent < threshold)
         {
-            handleMidiEvent (metadata.getMessage());
+            handleEvent (metadata);
             ++event;
             continue;
         }
 
         firstEvent = false;
         render (startSample, samplesToNextEvent);
-        handleMidiEvent (metadata.getMessage());
+        handleEvent (metadata);
         ++event;
         startSample += samplesToNextEvent;
         numSamples -= samplesToNextEvent;
     }
 
     for (; event != end; ++event)
-        handleMidiEvent ((*event).getMessage());
+        handleEvent (*event);
 }
 
 void Synthesiser::renderNextBlock (juce::AudioBuffer<float>& outputAudio, const juce::MidiBuffer& inputMidi,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -30,6 +31,30 @@ namespace
                   envelope1Source, envelope2Source, lfo1Source, lfo2Source };
 
     inline bool isOn (const juce::AudioParameterBool* p) noexcept     { return p->get(); }
+
+    // The one subtraction of 2 pi per sample keeps a phase within its cycle
+    // only while the increment is at most 2 pi. A phase still above 2 pi
+    // after it (a pitch above the voice's rate) is reduced in full.
+    inline float phaseInCycle (float phase) noexcept
+    {
+        return phase > twoPi ? std::fmod (phase, twoPi) : phase;
+    }
+
+    // A cycle position that the reduction by 1 or 2 leaves above 2 comes from
+    // a phase past 4 pi, which only an increment above 2 pi reaches: it is
+    // reduced into the cycle in full.
+    inline float positionInCycle (float a) noexcept
+    {
+        return a > 2.0f ? std::fmod (a, 1.0f) : a;
+    }
+
+    // An output that overflowed (oscillators ring-modulating each other can
+    // multiply without bound) is silence; stored, it would poison every later
+    // sample that reads it as a modulator.
+    inline float finiteOrZero (float y) noexcept
+    {
+        return pick (std::abs (y) <= std::numeric_limits<float>::max(), y, 0.0f);
+    }
 
     // "Filter | Cutoff" and "Oscillator 4 | Cutoff" are smoothed as note numbers.
     inline float frequencyToNote (float hz) noexcept
@@ -898,7 +923,7 @@ forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, bool
         if (a > 1.0f && a < 2.0f)
             a -= 1.0f;
         else if (a > 2.0f)
-            a -= 2.0f;
+            a = positionInCycle (a - 2.0f);
 
         float o;
 
@@ -934,6 +959,8 @@ forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, bool
 
         if (ringModulated)
             y = y + (modulator * y - y) * modulation;
+
+        y = finiteOrZero (y);
 
         left = left + y * osc.gainL[v] * weightLeft;
         right = right + y * osc.gainR[v] * weightRight;
@@ -994,6 +1021,10 @@ Voice::Stereo Voice::renderUnisonVoicesInStages (int n, int numVoices, bool glid
         const float a = phases[v] * inverseTwoPi + phaseOffset + offsets[v];
         values[v] = pick ((a > 1.0f) & (a < 2.0f), a - 1.0f, pick (a > 2.0f, a - 2.0f, a));
     }
+
+    for (int v = 0; v < numVoices; ++v)
+        if (values[v] > 2.0f)
+            values[v] = positionInCycle (values[v]);
 
     // Waveshaper.
     switch (shaper)
@@ -1059,6 +1090,9 @@ Voice::Stereo Voice::renderUnisonVoicesInStages (int n, int numVoices, bool glid
         for (int v = 0; v < numVoices; ++v)
             values[v] = values[v] + (modulator * values[v] - values[v]) * modulation;
 
+    for (int v = 0; v < numVoices; ++v)
+        values[v] = finiteOrZero (values[v]);
+
     // Into the two sides, one voice after the other.
     float left = 0.0f, right = 0.0f;
 
@@ -1113,7 +1147,20 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     buildDepthTables();
 
     if (phaseIncrement == 0.0f || numSamples <= 0)
+    {
+        // A note started without a usable rate stays silent (see startNote),
+        // and nothing can run its release down: once released, or with
+        // envelope 1 off, it ends, so that its voice is free again.
+        if (numSamples > 0 && isVoiceActive()
+            && (envelope1.isReleasing() || envelope1.isIdle() || ! isOn (envelope1Parameters.power)))
+        {
+            envelope1.reset();
+            envelopeVelocityDelta[0] = 0.0f;
+            endVoice();
+        }
+
         return;
+    }
 
     const auto rateF = (float) rate;
     const int numChannels = outputBuffer.getNumChannels();
@@ -1251,11 +1298,18 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
                 for (int v = 0; v < count; ++v)
                     phases[v] = pick (phases[v] > twoPi, phases[v] - twoPi, phases[v]);
             }
+
+            for (int v = 0; v < count; ++v)
+                phases[v] = phaseInCycle (phases[v]);
         }
 
         for (auto& phase : lfoPhase)
+        {
             if (phase > twoPi)
                 phase -= twoPi;
+
+            phase = phaseInCycle (phase);
+        }
 
         // Envelope update: the sources read these levels at the next sample.
         for (int i = 0; i < 2; ++i)

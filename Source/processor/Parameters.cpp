@@ -232,13 +232,14 @@ namespace
         return nullptr;
     }
 
-    juce::RangedAudioParameter* createParameter (int id, const ChoiceLists& lists, double& fallback)
+    juce::RangedAudioParameter* createParameter (int id, const ChoiceLists& lists, double& fallback, double& defaultValue)
     {
         const juce::ParameterID pid { juce::String (id), 0 };
 
         if (auto* row = findSetting (id))
         {
-            fallback = id == rangeOfDetuneId ? 0.0 : (double) row->defaultValue;
+            defaultValue = (double) row->defaultValue;
+            fallback = id == rangeOfDetuneId ? 0.0 : defaultValue;
 
             switch (row->kind)
             {
@@ -265,7 +266,7 @@ namespace
         jassert (isDepth);
         juce::ignoreUnused (isDepth);
 
-        fallback = 0.0;
+        fallback = defaultValue = 0.0;
         return new juce::AudioParameterFloat (pid, source != nullptr ? depthName (*source, destination) : juce::String(),
                                               -100.0f, 100.0f, 0.0f);
     }
@@ -304,9 +305,9 @@ namespace ParameterCatalogue
 
         for (int id = firstId; id <= lastId; ++id)
         {
-            double fallback = 0.0;
-            auto* parameter = createParameter (id, lists, fallback);
-            result.push_back ({ parameter, fallback });
+            double fallback = 0.0, defaultValue = 0.0;
+            auto* parameter = createParameter (id, lists, fallback, defaultValue);
+            result.push_back ({ parameter, fallback, defaultValue });
         }
 
         return result;

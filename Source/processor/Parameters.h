@@ -29,6 +29,7 @@ public:
     {
         juce::RangedAudioParameter* parameter = nullptr;
         double fallback = 0.0;
+        double defaultValue = 0.0;   // as declared: float or int value, bool 0/1, choice index
     };
 
     explicit ParameterList (std::vector<Entry> entriesInIdOrder);
@@ -40,6 +41,9 @@ public:
     // Encoding and decoding of one parameter in the state element.
     static void writeParameter (juce::XmlElement& xml, juce::RangedAudioParameter& parameter);
     static void readParameter (const juce::XmlElement& xml, juce::RangedAudioParameter& parameter, double fallback);
+
+    // The group's parameters in ID order, with their declared defaults.
+    const std::vector<Entry>& getEntries() const noexcept { return entries; }
 
 private:
     std::vector<Entry> entries;

@@ -140,13 +140,17 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     for (int i = targetVoiceCount (voicingParameters); --i >= 0;)
         synth.addVoice (createVoice());
 
-    outputGain.prepare ({ sampleRate, (juce::uint32) maximumExpectedSamplesPerBlock,
-                          (juce::uint32) getTotalNumOutputChannels() });
-    oversampling.initProcessing ((size_t) maximumExpectedSamplesPerBlock);
+    // Every stage is prepared for the pieces the blocks are rendered in, at
+    // least one sample long even when a host announces 0: an oversampler
+    // prepared for 0 samples would give both channels the same memory.
+    maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    outputGain.prepare ({ sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) getTotalNumOutputChannels() });
+    oversampling.initProcessing ((size_t) maximumBlockSize);
     oversampling.reset();
 
-    maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     doubledMidi.ensureSize (reservedMidiBytes);
+    channelMidi.ensureSize (reservedMidiBytes);
 
     unisonDisplayPage.store (0);
 }
@@ -175,7 +179,8 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
+    auto& midi = withoutSystemMessages (midiMessages);
+    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
 
     // Without a play head that reports a position the block stays silent and
     // its MIDI never reaches the voices.
@@ -210,10 +215,47 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     do
     {
         const int pieceLength = juce::jmin (maximumBlockSize, numSamples - start);
-        renderPiece (buffer, midiMessages, start, pieceLength, start + pieceLength >= numSamples);
+        renderPiece (buffer, midi, start, pieceLength, start + pieceLength >= numSamples);
         start += pieceLength;
     }
     while (start < numSamples);
+
+    // The scopes see the block as a whole, however many pieces it took: a
+    // recording completed in it ends the search for a trigger in this block.
+    const auto numChannels = getTotalNumOutputChannels();
+
+    if (numChannels >= 1)
+        scopeCollectorL.process (buffer.getReadPointer (0), (size_t) numSamples);
+
+    if (numChannels >= 2)
+        scopeCollectorR.process (buffer.getReadPointer (1), (size_t) numSamples);
+}
+
+juce::MidiBuffer& VelmoraAudioProcessor::withoutSystemMessages (juce::MidiBuffer& midi)
+{
+    // System messages (SysEx above all) mean nothing to the keyboard or the
+    // voices, and making a juce::MidiMessage of a long one allocates: a block
+    // that holds any is passed on without them.
+    auto isSystemMessage = [] (const juce::MidiMessageMetadata& metadata)
+    {
+        return metadata.numBytes < 1 || metadata.data[0] >= 0xf0;
+    };
+
+    bool any = false;
+
+    for (const auto metadata : midi)
+        any = any || isSystemMessage (metadata);
+
+    if (! any)
+        return midi;
+
+    channelMidi.clear();
+
+    for (const auto metadata : midi)
+        if (! isSystemMessage (metadata))
+            channelMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    return channelMidi;
 }
 
 void VelmoraAudioProcessor::renderPiece (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
@@ -226,14 +268,11 @@ void VelmoraAudioProcessor::renderPiece (juce::AudioBuffer<float>& buffer, const
             doubledMidi.addEvent (metadata.data, metadata.numBytes,
                                   2 * juce::jmin (metadata.samplePosition - start, numSamples));
 
-    // A block of no samples still brings its events to the voices, but has no
-    // audio for the oversampler, the output gain or the scopes.
+    // An empty block moves no audio stage, but its MIDI still reaches the voices.
     if (numSamples == 0)
     {
-        float unused = 0.0f;
-        float* nothing[2] = { &unused, &unused };
-        juce::AudioBuffer<float> empty (nothing, 2, 0);
-        synth.renderNextBlock (empty, doubledMidi, 0, 0);
+        juce::AudioBuffer<float> none;
+        synth.renderNextBlock (none, doubledMidi, 0, 0);
         return;
     }
 
@@ -259,12 +298,6 @@ void VelmoraAudioProcessor::renderPiece (juce::AudioBuffer<float>& buffer, const
 
     outputGain.setGainDecibels (outputParameters.gain->get());
     outputGain.process (context);
-
-    if (numChannels >= 1)
-        scopeCollectorL.process (block.getChannelPointer (0), (size_t) numSamples);
-
-    if (numChannels >= 2)
-        scopeCollectorR.process (block.getChannelPointer (1), (size_t) numSamples);
 }
 
 //==============================================================================

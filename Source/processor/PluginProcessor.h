@@ -115,7 +115,13 @@ private:
     // The host's MIDI moved to the doubled rate: an event at host sample p is
     // handled at sample 2p. Reserved in prepareToPlay so blocks never allocate.
     juce::MidiBuffer doubledMidi;
+
+    // A block's MIDI without its system messages, when it holds any; reserved
+    // like doubledMidi.
+    juce::MidiBuffer channelMidi;
     int maximumBlockSize = 0;
+
+    juce::MidiBuffer& withoutSystemMessages (juce::MidiBuffer& midi);
 
     Voice* createVoice();
     void renderPiece (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int numSamples,

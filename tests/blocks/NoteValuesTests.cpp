@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FadeInEdgeCases.h"
 #include "NoteValues.h"
 
 #include <cmath>
@@ -180,8 +181,9 @@ TEST (NoteValues, FadeInBoundsAsFloats)
         { 4137.93f, 45.0f }, { 3793.1f, 40.0f }, { 3448.28f, 30.0f }, { 3103.45f, 20.0f },
         { 2758.62f, 20.0f }, { 2413.79f, 15.0f }, { 2068.97f, 10.0f }, { 1724.14f, 10.0f },
         { 1379.31f, 7.5f }, { 1034.48f, 5.0f }, { 689.66f, 3.75f }, { 344.83f, 2.5f },
-        // The ends of the fade-in range; the float 0.01 lies below the first bound.
-        { 10000.0f, 3840.0f }, { 0.01f, 3840.0f }, { 0.010000001f, 2.5f },
+        // The ends of the fade-in range; the float 0.01 lies below the first
+        // bound and still counts as the shortest note value.
+        { 10000.0f, 3840.0f }, { 0.01f, 2.5f }, { 0.010000001f, 2.5f },
     };
 
     for (const auto& c : cases)
@@ -207,7 +209,14 @@ TEST (NoteValues, InvalidInputs)
     EXPECT_EQ (syncStepFromMilliseconds (-0.0f), 0.0f);
     EXPECT_EQ (noteValueFadeInBand (0.0), -1);
 
-    for (float ms : { 1.0e-30f, 0.005f, 0.0099f, -0.01f, -5.0f, -infinity, notANumber })
+    // Anything above 0 is at least the shortest note value.
+    for (float ms : { 1.0e-30f, 0.005f, 0.0099f, 0.01f })
+    {
+        EXPECT_EQ (syncStepFromMilliseconds (ms), 2.5f) << ms;
+        EXPECT_EQ (noteValueFadeInBand ((double) ms), numNoteValues - 1) << ms;
+    }
+
+    for (float ms : { -1.0e-30f, -0.01f, -5.0f, -infinity, notANumber })
     {
         EXPECT_EQ (syncStepFromMilliseconds (ms), 3840.0f) << ms;
         EXPECT_EQ (noteValueFadeInBand ((double) ms), -1) << ms;
@@ -215,4 +224,23 @@ TEST (NoteValues, InvalidInputs)
 
     EXPECT_EQ (syncStepFromMilliseconds (infinity), 3840.0f);
     EXPECT_EQ (syncStepFromMilliseconds (1.0e30f), 3840.0f);
+}
+
+// The short end of the fade-in scale, read by the engine as the editor names it.
+TEST (NoteValues, FadeInShortEnd)
+{
+    for (const auto& c : FadeInEdgeCases::cases)
+    {
+        EXPECT_EQ (syncStepFromMilliseconds ((float) c.milliseconds), c.step) << c.milliseconds;
+
+        const auto band = noteValueFadeInBand (c.milliseconds);
+
+        if (c.step == 0.0f)
+            EXPECT_EQ (band, -1) << c.milliseconds;
+        else
+            ASSERT_GE (band, 0) << c.milliseconds;
+
+        if (band >= 0)
+            EXPECT_STREQ (noteValues[band].name, c.name) << c.milliseconds;
+    }
 }

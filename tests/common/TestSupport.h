@@ -28,6 +28,14 @@ public:
     }
 };
 
+// A MIDI buffer holding one note-on on channel 1.
+inline juce::MidiBuffer noteOnAt (int sample, int note = 60, float velocity = 0.8f)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, velocity), sample);
+    return midi;
+}
+
 // Counts the host notifications a processor sends for parameter changes.
 class ParameterChangeCounter : public juce::AudioProcessorListener
 {

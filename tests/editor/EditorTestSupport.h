@@ -41,7 +41,9 @@ namespace EditorTest
 
     // Tests that put windows on the screen or move the pointer hold this, so
     // that test programs running side by side on one X display do not steal
-    // each other's pointer.
+    // each other's pointer. Under ctest such tests are also listed in
+    // VELMORA_SCREEN_TESTS (tests/CMakeLists.txt), which runs them one at a
+    // time together with the real-host editor test.
     class ScreenLock
     {
     public:

@@ -2,6 +2,7 @@
 #include "CustomWidgets.h"
 #include "EditorTypeface.h"
 #include "EditorTestSupport.h"
+#include "NoteValueSliders.h"
 
 #include <cmath>
 #include <memory>
@@ -38,7 +39,7 @@ namespace
 template <typename Widget>
 struct HoverFlagTest : public ::testing::Test {};
 
-using HoverWidgets = ::testing::Types<CustomLabel, CustomSlider>;
+using HoverWidgets = ::testing::Types<CustomLabel, CustomSlider, StringToValueSlider, StringToValueSliderForFadeIn>;
 TYPED_TEST_SUITE (HoverFlagTest, HoverWidgets);
 
 TYPED_TEST (HoverFlagTest, IsSetBetweenEnterAndExitOnly)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../editor/EditorTestSupport.h"
 #include "HostSupport.h"
 #include "StandaloneXErrors.h"
 
@@ -11,6 +12,9 @@ TEST (RealHostEditor, OpensAt1456By536AndClosesCleanly)
     const auto* display = std::getenv ("DISPLAY");
     if (display == nullptr || *display == 0)
         GTEST_SKIP() << "needs a display (the test command runs under xvfb-run)";
+
+    // Its window takes the keyboard focus, which the editor tests' tooltips need.
+    EditorTest::ScreenLock screen;
 
     auto instance = createVelmoraInstance();
     ASSERT_NE (instance, nullptr);

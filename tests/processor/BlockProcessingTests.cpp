@@ -39,13 +39,6 @@ namespace
         VelmoraAudioProcessor processor;
     };
 
-    juce::MidiBuffer noteOnAt (int sample, int note = 60)
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), sample);
-        return midi;
-    }
-
     float peak (const std::vector<float>& v, size_t from = 0)
     {
         float p = 0.0f;

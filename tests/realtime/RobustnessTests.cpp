@@ -9,10 +9,12 @@
 #include <new>
 #include <random>
 #include <thread>
+#include <vector>
 
 //==============================================================================
-// Allocation counting for this test program: every operator new on a thread
-// that has switched counting on is counted.
+// Allocation counting for this test program: every operator new, and every
+// malloc, calloc and realloc (JUCE's heap blocks use those), on a thread that
+// has switched counting on is counted.
 namespace
 {
     thread_local bool countingAllocations = false;
@@ -27,6 +29,37 @@ namespace
             return p;
 
         throw std::bad_alloc();
+    }
+}
+
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+
+    void* malloc (std::size_t size)
+    {
+        if (countingAllocations)
+            ++allocationCount;
+
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        if (countingAllocations)
+            ++allocationCount;
+
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        if (countingAllocations)
+            ++allocationCount;
+
+        return __libc_realloc (p, size);
     }
 }
 
@@ -51,8 +84,37 @@ namespace
         p.getParameters()[index]->setValueNotifyingHost (value);
     }
 
+    // Oscillators 1 and 2 ring-modulating each other, with everything that
+    // raises their pitch at its maximum: transposes, the Voicing transpose and
+    // both bend ranges. Their pitch then lies far above the voice's rate (the
+    // random MIDI moves the wheel and plays high notes too), and each
+    // multiplies the other's output every sample.
+    void ringModulateAtTheTop (VelmoraAudioProcessor& p, std::mt19937& rng)
+    {
+        std::uniform_real_distribution<float> modulation (0.3f, 1.0f);
+        std::uniform_int_distribution<int> waveform (1, 2);   // "Triangle" or "Sawtooth"
+        std::uniform_int_distribution<int> sign (0, 1);
+
+        for (auto* osc : { static_cast<ToneOscillatorParameters*> (&p.oscillator1Parameters),
+                           static_cast<ToneOscillatorParameters*> (&p.oscillator2Parameters) })
+        {
+            *osc->power = true;
+            *osc->modulator = 3;   // "2 : RM" and "1 : RM"
+            *osc->modulation = modulation (rng);
+            *osc->waveform = waveform (rng);
+            *osc->transpose = sign (rng) == 0 ? 64.0f : -64.0f;
+        }
+
+        *p.oscillator1Parameters.transpose = 64.0f;
+        *p.voicingParameters.transpose = 64.0f;
+        *p.pitchwheelParameters.pbPlus = 64.0f;
+        *p.pitchwheelParameters.pbMinus = 64.0f;
+        *p.envelope1Parameters.power = true;
+    }
+
     // Random values, a third of them at either end of the range; the voice
-    // count stays small so a sweep at 192 kHz finishes quickly.
+    // count stays small so a sweep at 192 kHz finishes quickly. A third of the
+    // patches add the ring modulation above.
     void randomisePatch (VelmoraAudioProcessor& p, std::mt19937& rng)
     {
         std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
@@ -63,6 +125,9 @@ namespace
             const auto kind = pick (rng);
             setNormalised (p, i, kind == 0 ? 0.0f : kind == 1 ? 1.0f : uniform (rng));
         }
+
+        if (pick (rng) == 0)
+            ringModulateAtTheTop (p, rng);
 
         *p.voicingParameters.voices = 4;
         *p.outputParameters.gain = 0.0f;
@@ -190,10 +255,18 @@ TEST (Robustness, ProcessBlockAllocatesNothingAfterWarmUp)
         juce::AudioBuffer<float> buffer (2, size);
         long total = 0;
 
+        // A host passes system exclusive messages on with the notes; one too
+        // long to fit inside a juce::MidiMessage is in every block.
+        std::vector<juce::uint8> sysexData (40);
+        for (size_t i = 0; i < sysexData.size(); ++i)
+            sysexData[i] = (juce::uint8) (i * 3 % 128);
+        const auto sysex = juce::MidiMessage::createSysExMessage (sysexData.data(), (int) sysexData.size());
+
         for (int block = 0; block < 200; ++block)
         {
             juce::MidiBuffer midi;
             addRandomMidi (midi, size, rng);
+            midi.addEvent (sysex, block % size);
 
             if (block % 10 == 0)   // the editor moving a knob meanwhile
                 *p.filterParameters.cutoff = 200.0f + (float) block * 10.0f;

@@ -253,6 +253,16 @@ TEST_F (ModulationTest, FadeInRampsTheLfoLevel)
     EXPECT_NEAR (synced[22050], 0.5f, 1e-3f);
     EXPECT_EQ (synced[49999], 1.0f);
 
+    // The smallest step above "Off" (0.01, held just below it in single
+    // precision) is the shortest note value, "1/64t": 2.5 / 120 s at 120 BPM.
+    set (lfo.fadeIn, 0.01f);
+    ASSERT_GT (lfo.fadeIn->get(), 0.0f);
+    ASSERT_LE (lfo.fadeIn->get(), 0.01f);
+    const auto shortest = playAndRead (4000);
+    const float shortestLength = 2.5f / 120.0f * 88200.0f;
+    EXPECT_NEAR (shortest[918], 918.0f / shortestLength, 1e-3f);
+    EXPECT_EQ (shortest[3999], 1.0f);
+
     // No fade at 0.
     set (lfo.fadeIn, 0.0f);
     EXPECT_EQ (playAndRead (16)[5], 1.0f);

@@ -239,3 +239,42 @@ TEST_F (RenderTest, ProbeShowsEnvelopeOneWithTheFirstNotesVelocityRamp)
     EXPECT_EQ (values.back(), 1.0f);
     EXPECT_EQ (r.left, r.right);
 }
+
+//==============================================================================
+// Without a usable rate a note is silent; it still ends once released (or at
+// once with envelope 1 off), so that its voice is free for the next note.
+TEST_F (RenderTest, ANoteStartedWithoutAUsableRateIsSilentAndEndsWhenReleased)
+{
+    for (double rate : { 0.0, -88200.0 })
+    {
+        for (bool envelopeOn : { true, false })
+        {
+            SCOPED_TRACE (juce::String (rate) + (envelopeOn ? ", envelope 1 on" : ", envelope 1 off"));
+            set (processor.envelope1Parameters.power, envelopeOn);
+
+            Synthesiser synth;
+            synth.setCurrentPlaybackSampleRate (rate);
+            synth.addSound (makeSound());
+            auto* v = synth.addVoice (makeVoice (processor, rate).release());
+
+            auto renderSynth = [&synth] (int numSamples)
+            {
+                juce::AudioBuffer<float> buffer (2, numSamples);
+                buffer.clear();
+
+                for (int start = 0; start < numSamples; start += 128)
+                    synth.renderNextBlock (buffer, {}, start, std::min (128, numSamples - start));
+
+                return buffer.getMagnitude (0, numSamples);
+            };
+
+            synth.noteOn (1, 60, 1.0f);
+            EXPECT_EQ (renderSynth (600), 0.0f);
+            EXPECT_EQ (v->isVoiceActive(), envelopeOn) << "a held note keeps its voice";
+
+            synth.noteOff (1, 60, 0.0f, true);
+            EXPECT_EQ (renderSynth (128), 0.0f);
+            EXPECT_FALSE (v->isVoiceActive());
+        }
+    }
+}

@@ -1,5 +1,6 @@
-// Opens the editor in a window on a processor that has rendered a held note,
-// lets the scope views take their blocks, and writes the editor as a PNG.
+// Opens the editor in a window on a processor that has rendered a held note
+// with a few settings away from their defaults, lets the scope views take
+// their blocks, and writes the editor as a PNG.
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -40,9 +41,26 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    // --unison-page N opens the editor with the Unison panel on page N.
+    int unisonPage = 0;
+    const char* output = nullptr;
+    bool usable = true;
+
+    for (int i = 1; i < argc; ++i)
     {
-        std::cerr << "usage: velmora_screenshot <output.png>\n";
+        const juce::String arg (argv[i]);
+
+        if (arg == "--unison-page" && i + 1 < argc)
+            unisonPage = juce::String (argv[++i]).getIntValue();
+        else if (output == nullptr && ! arg.startsWith ("--"))
+            output = argv[i];
+        else
+            usable = false;
+    }
+
+    if (! usable || output == nullptr)
+    {
+        std::cerr << "usage: velmora_screenshot [--unison-page N] <output.png>\n";
         return 2;
     }
 
@@ -54,6 +72,24 @@ int main (int argc, char** argv)
     FakePlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (sampleRate, blockSize);
+
+    // A patch that shows more than the defaults: both tone oscillators on,
+    // a band-pass filter with some resonance, a little drive.
+    processor.oscillator1Parameters.waveform->operator= (3);
+    *processor.oscillator1Parameters.level = 0.8f;
+    *processor.oscillator2Parameters.power = true;
+    *processor.oscillator2Parameters.transpose = 7.0f;
+    processor.oscillator2Parameters.modulator->operator= (1);
+    *processor.oscillator2Parameters.modulation = 0.35f;
+    *processor.oscillator4Parameters.power = true;
+    processor.oscillator4Parameters.filterType->operator= (1);
+    *processor.oscillator4Parameters.level = 0.2f;
+    processor.filterParameters.type->operator= (2);
+    *processor.filterParameters.cutoff = 2400.0f;
+    *processor.filterParameters.resonance = 0.45f;
+    *processor.filterParameters.oscillator4 = false;
+    *processor.driveParameters.gain = 6.0f;
+    *processor.outputParameters.gain = -6.0f;
 
     // Play middle C for half a second.
     processor.keyboardState.noteOn (1, 60, 0.8f);
@@ -72,6 +108,9 @@ int main (int argc, char** argv)
         feedTestTone (processor);
     }
 
+    // After prepareToPlay, which puts the page back to 0.
+    processor.setUnisonPage (0, unisonPage);
+
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (0);
@@ -80,11 +119,16 @@ int main (int argc, char** argv)
     // Keep the pointer off the keyboard, whose keys light up under it.
     juce::Desktop::setMousePosition (editor->localPointToGlobal (juce::Point<int> (700, 700)));
 
+    // Show one hovered caption: the filter's cutoff reads its value.
+    if (auto* filter = dynamic_cast<FilterComponent*> (dynamic_cast<VelmoraAudioProcessorEditor&> (*editor)
+                                                           .getChildInSlot (EditorLayout::filter)))
+        filter->cutoff.isHovered = true;
+
     // The views take one block per 33 ms tick; give them all of them.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (output));
     file.deleteFile();
 
     bool written = false;
