@@ -57,7 +57,7 @@ namespace
 
         void TearDown() override
         {
-            editor.reset();
+            EditorTest::closeEditor (editor);
             EditorTest::runFor (20);
             screenLock.reset();
         }
@@ -169,7 +169,7 @@ TEST_F (DestinationCallOut, DestroyingTheEditorWithABoxOpenLeavesNothingBehind)
         ASSERT_TRUE (openByClick (page));
         juce::Component::SafePointer<juce::CallOutBox> box (page.getCallOutBox());
 
-        editor.reset();
+        EditorTest::closeEditor (editor);
         EXPECT_FALSE (box->isVisible());
         EXPECT_FALSE (box->isCurrentlyModal (false));
 
