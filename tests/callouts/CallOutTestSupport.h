@@ -54,7 +54,7 @@ namespace CallOutTest
 
         void TearDown() override
         {
-            editor.reset();
+            EditorTest::closeEditor (editor);
             EditorTest::runFor (20);
             screenLock.reset();
         }

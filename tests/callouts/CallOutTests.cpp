@@ -114,7 +114,7 @@ TEST_F (DestinationCallOut, DestroyingTheEditorWithABoxOpenLeavesNothingBehind)
         ASSERT_TRUE (openByClick (page));
         juce::Component::SafePointer<juce::CallOutBox> box (page.getCallOutBox());
 
-        editor.reset();
+        EditorTest::closeEditor (editor);
         EXPECT_FALSE (box->isVisible());
         EXPECT_FALSE (box->isCurrentlyModal (false));
 

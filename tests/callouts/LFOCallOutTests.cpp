@@ -120,7 +120,7 @@ TEST_F (LFOCallOuts, DestroyingTheEditorWithTheResetPointBoxOpenLeavesNothingBeh
     ASSERT_TRUE (openResetPoint (lfo));
     juce::Component::SafePointer<juce::CallOutBox> box (lfo.getResetPointCallOut());
 
-    editor.reset();
+    EditorTest::closeEditor (editor);
     ASSERT_NE (box.getComponent(), nullptr);
     EXPECT_FALSE (box->isVisible());
     EXPECT_FALSE (box->isCurrentlyModal (false));

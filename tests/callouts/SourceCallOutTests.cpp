@@ -62,7 +62,7 @@ TEST_F (SourceCallOuts, DestroyingTheEditorWithABoxOpenLeavesNoWindowBehind)
     ASSERT_TRUE (openByClick (page));
     juce::Component::SafePointer<juce::CallOutBox> box (page.getCallOutBox());
 
-    editor.reset();
+    EditorTest::closeEditor (editor);
     EXPECT_FALSE (box->isVisible());
     EditorTest::runFor (20);
     EXPECT_EQ (box.getComponent(), nullptr);

@@ -1,9 +1,12 @@
+#include "CheckedBuild.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 // Every test program runs with JUCE initialised (message manager, leak checks).
 int main (int argc, char** argv)
 {
+    CheckedBuild::keepXLibrariesLoaded();
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

@@ -23,6 +23,7 @@ public:
             info.setBpm (*bpm);
 
         info.setIsPlaying (true);
+        info.setTimeInSamples (0);   // hosts always report it; JUCE's VST3 hosting insists
         return info;
     }
 };

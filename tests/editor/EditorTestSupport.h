@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace EditorTest
@@ -52,6 +53,17 @@ namespace EditorTest
     private:
         juce::InterProcessLock lock;
     };
+
+    // Deletes an editor as a host's plug-in wrapper does: its processor is
+    // told first, so that it no longer counts the editor as its active one.
+    template <typename Editor>
+    void closeEditor (std::unique_ptr<Editor>& editor)
+    {
+        if (editor != nullptr)
+            editor->processor.editorBeingDeleted (editor.get());
+
+        editor.reset();
+    }
 
     inline void runFor (int ms)
     {

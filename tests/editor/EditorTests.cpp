@@ -1,9 +1,8 @@
+#include "CheckedBuild.h"
 #include "EditorTestSupport.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "TestSupport.h"
-
-#include <malloc.h>
 
 #include <array>
 #include <atomic>
@@ -101,7 +100,7 @@ namespace
             if (editor != nullptr && editor->isOnDesktop())
                 editor->removeFromDesktop();
 
-            editor.reset();
+            EditorTest::closeEditor (editor);
             screenLock.reset();
         }
 
@@ -351,15 +350,6 @@ TEST_F (EditorShell, TheTooltipWindowShowsATipAfterSevenHundredMilliseconds)
 }
 
 //==============================================================================
-namespace
-{
-    size_t heapInUse()
-    {
-        const auto info = mallinfo2();
-        return info.uordblks + info.hblkhd;
-    }
-}
-
 TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBehind)
 {
     VelmoraAudioProcessor processor;
@@ -379,7 +369,7 @@ TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBeh
         processor.keyboardState.noteOn (1, 60, 0.8f);  // the keyboard talks to the audio thread
         EditorTest::runFor (10);
         processor.keyboardState.noteOff (1, 60, 0.0f);
-        editor.reset();
+        EditorTest::closeEditor (editor);
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
     };
 
@@ -387,17 +377,17 @@ TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBeh
     for (int i = 0; i < 3; ++i)
         openShowAndClose();
 
-    const auto before = heapInUse();
+    const auto before = CheckedBuild::heapBytesInUse();
     std::unique_ptr<juce::AudioProcessorEditor> one (processor.createEditorIfNeeded());
-    const auto oneEditor = heapInUse() - before;
-    one.reset();
+    const auto oneEditor = CheckedBuild::heapBytesInUse() - before;
+    EditorTest::closeEditor (one);
 
-    const auto start = heapInUse();
+    const auto start = CheckedBuild::heapBytesInUse();
 
     for (int i = 0; i < 20; ++i)
         openShowAndClose();
 
-    const auto grown = heapInUse() > start ? heapInUse() - start : 0;
+    const auto grown = CheckedBuild::heapBytesInUse() > start ? CheckedBuild::heapBytesInUse() - start : 0;
 
     EXPECT_TRUE (render.stopThread (5000));
     processor.releaseResources();

@@ -1,8 +1,12 @@
+#include "CheckedBuild.h"
+#include "StandaloneXErrors.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
+    CheckedBuild::keepXLibrariesLoaded();
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

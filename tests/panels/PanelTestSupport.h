@@ -214,6 +214,8 @@ namespace PanelTest
         std::unique_ptr<VelmoraAudioProcessorEditor> editor {
             dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()) };
 
+        void TearDown() override { EditorTest::closeEditor (editor); }
+
         template <typename Panel>
         Panel& panel (EditorLayout::Slot slot)
         {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CheckedBuild.h"
 #include "PluginProcessor.h"
 #include "TestSupport.h"
 
@@ -32,6 +33,10 @@ namespace
     }
 }
 
+// A sanitizer owns malloc and free: memory from glibc's own allocator would
+// reach its free. Its builds count operator new only (and are Debug builds,
+// which skip the allocation test).
+#if ! VELMORA_SANITIZED
 extern "C"
 {
     void* __libc_malloc (std::size_t);
@@ -62,6 +67,7 @@ extern "C"
         return __libc_realloc (p, size);
     }
 }
+#endif
 
 void* operator new (std::size_t size) { return countedAllocation (size); }
 void* operator new[] (std::size_t size) { return countedAllocation (size); }
@@ -214,6 +220,10 @@ TEST (Robustness, EveryRateBlockSizeAndRandomPatchRendersFiniteSamples)
 
 TEST (Robustness, ProcessBlockAllocatesNothingAfterWarmUp)
 {
+   #if JUCE_DEBUG
+    GTEST_SKIP() << "a Debug build writes every voice event to JUCE's debug log as text, which allocates";
+   #endif
+
     for (int size : { 64, 512 })
     {
         VelmoraAudioProcessor p;

@@ -245,7 +245,15 @@ TEST_F (RenderTest, ProbeShowsEnvelopeOneWithTheFirstNotesVelocityRamp)
 // once with envelope 1 off), so that its voice is free for the next note.
 TEST_F (RenderTest, ANoteStartedWithoutAUsableRateIsSilentAndEndsWhenReleased)
 {
-    for (double rate : { 0.0, -88200.0 })
+   #if JUCE_DEBUG
+    // Rendering before a rate is set breaks the synthesiser's precondition,
+    // which a Debug build asserts; the Release build shows that it stays safe.
+    const double rates[] = { -88200.0 };
+   #else
+    const double rates[] = { 0.0, -88200.0 };
+   #endif
+
+    for (double rate : rates)
     {
         for (bool envelopeOn : { true, false })
         {

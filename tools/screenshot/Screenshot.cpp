@@ -210,6 +210,7 @@ int main (int argc, char** argv)
     }
 
     editor->removeFromDesktop();
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     processor.keyboardState.noteOff (1, 60, 0.0f);
