@@ -489,7 +489,10 @@ void PanelBase::setUpComboBoxOnPage (juce::ComboBox& box, juce::AudioParameterCh
 std::unique_ptr<juce::Drawable> PanelBase::makeOverlaidImage (Image image, juce::Colour overlay)
 {
     auto drawable = std::make_unique<juce::DrawableImage>();
-    drawable->setImage (juce::ImageCache::getFromMemory (image.data, image.size));
+    // Decoded here rather than through juce::ImageCache: the cache runs a timer
+    // that outlives the editor and is torn down with the library, on whatever
+    // thread the host unloads the plug-in from.
+    drawable->setImage (juce::ImageFileFormat::loadFrom (image.data, (size_t) image.size));
     drawable->setOverlayColour (overlay);
     return drawable;
 }
