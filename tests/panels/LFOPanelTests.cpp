@@ -359,10 +359,9 @@ TEST_F (LFOPanels, CaptionBeingEditedIsNotOverwritten)
     panel2.setBounds (1328, 0, 128, 336);
     auto& caption = panel2.labels[LFOComponent::syncedFrequencyCaption];
     panel2.syncedFrequency.isHovered = true;
+    PanelTest::OnScreen onScreen (panel2);
     caption.showEditor();
-
-    if (! caption.isBeingEdited())
-        GTEST_SKIP() << "the label editor needs the panel on screen";
+    ASSERT_TRUE (caption.isBeingEdited());
 
     caption.getCurrentTextEditor()->setText ("1/1", false);
     panel2.timerCallback();

@@ -46,6 +46,7 @@ namespace
     // and presses return.
     void typeInto (juce::Label& label, const juce::String& text)
     {
+        PanelTest::OnScreen onScreen (label);
         label.showEditor();
         ASSERT_NE (label.getCurrentTextEditor(), nullptr);
         label.getCurrentTextEditor()->setText (text, false);
@@ -219,6 +220,7 @@ TEST_F (Panels, TypedCutoffsKeepTheirNumberAndTextWithoutOneIsTheMinimum)
 TEST_F (Panels, ACaptionBeingEditedIsNotOverwrittenEvenWhileItsKnobIsHovered)
 {
     auto& caption = oscillator1.labels[Oscillator1Component::panCaption];
+    PanelTest::OnScreen onScreen (oscillator1);
     caption.showEditor();
     caption.getCurrentTextEditor()->setText ("0.4", false);
     oscillator1.pan.isHovered = true;
@@ -356,6 +358,7 @@ TEST_F (Panels, ATextBoxBeingTypedIntoIsNotOverwrittenByATick)
 {
     auto& transpose = oscillator1.transpose;
     transpose.setBounds (0, 0, 56, 16);
+    PanelTest::OnScreen onScreen (oscillator1);
     transpose.showTextBox();
     PanelTest::setFromHost (*processor.oscillator1Parameters.transpose, 12.0);
     oscillator1.timerCallback();

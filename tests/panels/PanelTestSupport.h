@@ -150,6 +150,45 @@ namespace PanelTest
         return -1.0;
     }
 
+    // Puts the standalone panel holding a widget on screen for as long as it
+    // lives, the way the editor's window holds it, and shows the page the
+    // widget is on (and the widget, if its page hides it), as a user switches
+    // to it: the text editor a click into a
+    // caption opens takes the keyboard focus, which only a component on
+    // screen can have. Holds the screen lock the other window-opening tests take.
+    class OnScreen
+    {
+    public:
+        explicit OnScreen (juce::Component& widget) : panel (*widget.getTopLevelComponent())
+        {
+            for (auto* c = &widget; c != nullptr && c != &panel; c = c->getParentComponent())
+                if (! c->isVisible())
+                    hiddenPages.push_back (c);
+
+            for (auto* page : hiddenPages)
+                page->setVisible (true);
+
+            panel.addToDesktop (0);
+            panel.setVisible (true);
+        }
+
+        ~OnScreen()
+        {
+            panel.removeFromDesktop();
+
+            for (auto* page : hiddenPages)
+                page->setVisible (false);
+        }
+
+        OnScreen (const OnScreen&) = delete;
+        OnScreen& operator= (const OnScreen&) = delete;
+
+    private:
+        EditorTest::ScreenLock lock;
+        juce::Component& panel;
+        std::vector<juce::Component*> hiddenPages;
+    };
+
     // The label a slider shows its value in and takes typed text in.
     inline juce::Label* textBoxOf (juce::Slider& slider)
     {

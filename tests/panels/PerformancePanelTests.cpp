@@ -32,6 +32,7 @@ namespace
     {
         auto* box = textBoxOf (slider);
         ASSERT_NE (box, nullptr);
+        PanelTest::OnScreen onScreen (slider);
         slider.showTextBox();
         auto* editor = box->getCurrentTextEditor();
         ASSERT_NE (editor, nullptr);
@@ -202,6 +203,7 @@ TEST_F (PerformancePanels, ATextBoxBeingTypedIntoIsNotOverwrittenByTheTimer)
 {
     Strip strip (processor);
     auto& slider = strip.pitchwheel.pbPlus;
+    PanelTest::OnScreen onScreen (slider);
     slider.showTextBox();
     auto* editor = textBoxOf (slider)->getCurrentTextEditor();
     ASSERT_NE (editor, nullptr);
