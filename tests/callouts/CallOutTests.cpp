@@ -31,8 +31,15 @@ TEST_F (DestinationCallOut, OpensClosesAndReopensAroundTheSamePageWithCurrentVal
         auto& depth = *page.getDepth (D::filterGain);
         const auto closed = Counts::now();
 
+        // The panel's own timer brings a host's value to the knob; a loaded
+        // machine (or a sanitizer) can hold its tick back well past its period.
+        auto knobShows = [knob] (double value)
+        {
+            return EditorTest::runUntil ([knob, value] { return knob->getValue() == value; }, 2000);
+        };
+
         setFromHost (depth, 12.5f);
-        EditorTest::runFor (120);   // the panel's own timer
+        ASSERT_TRUE (knobShows (12.5));
         ASSERT_TRUE (openByClick (page));
 
         auto* box = page.getCallOutBox();
@@ -75,8 +82,7 @@ TEST_F (DestinationCallOut, OpensClosesAndReopensAroundTheSamePageWithCurrentVal
 
         // The knob follows the host while the box is closed.
         setFromHost (depth, -40.0f);
-        EditorTest::runFor (120);
-        EXPECT_EQ (knob->getValue(), -40.0);
+        EXPECT_TRUE (knobShows (-40.0));
 
         ASSERT_TRUE (openByClick (page));
         EXPECT_EQ (page.getKnob (D::filterGain), knob);

@@ -90,9 +90,9 @@ TEST_F (LFOCallOuts, ResetPointPageOpensEditsClosesAndReopens)
         EXPECT_EQ (desktopCount(), closed);
 
         // Closed, the page keeps following the host; reopened, it shows that.
+        // (The panel's timer brings the value; a loaded machine can delay its tick.)
         group.resetPoint->setValueNotifyingHost (0.25f);
-        EditorTest::runFor (120);
-        EXPECT_EQ (lfo.resetPoint.getValue(), 0.25);
+        EXPECT_TRUE (EditorTest::runUntil ([&] { return lfo.resetPoint.getValue() == 0.25; }, 2000));
         ASSERT_TRUE (openResetPoint (lfo));
         EXPECT_TRUE (lfo.resetPoint.isShowing());
         EXPECT_EQ (lfo.resetPointPage.getNumChildComponents(), 4);

@@ -26,13 +26,13 @@ TEST_F (SourceCallOuts, AClickOpensThePageOf32KnobsAndFlipsTheButtonUntilTheNext
         auto& source = panel (slot);
         auto& page = source.destinations;
         auto& button = source.getDestinationButton();
-        EditorTest::runFor (120);   // the panel's timer has set the button
+        // Ticks by hand from here, so that none comes between the click and
+        // the look at the button; the first sets the button.
+        source.stopTimer();
+        source.timerCallback();
         const auto stateBefore = button.getToggleState();
         const auto closed = Counts::now();
 
-        // Ticks by hand from here, so that none comes between the click and
-        // the look at the button.
-        source.stopTimer();
         ASSERT_TRUE (openByClick (page));
         EXPECT_EQ (Counts::now().desktop, closed.desktop + 1);
         EXPECT_EQ (page.getPage().getNumChildComponents(), 1 + 10 + 2 * 32);
