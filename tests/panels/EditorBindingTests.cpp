@@ -155,6 +155,13 @@ TEST (EditorBindings, EveryParameterHasTheWidgetsThatEditIt)
         dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
 
+    // Closed as a host closes it, whichever way the test ends.
+    struct Closer
+    {
+        std::unique_ptr<VelmoraAudioProcessorEditor>& editor;
+        ~Closer() { EditorTest::closeEditor (editor); }
+    } closer { editor };
+
     // Toggles show their parameters from the first tick on.
     for (int slot = 0; slot <= EditorLayout::information; ++slot)
         if (auto* timer = dynamic_cast<juce::Timer*> (editor->getChildInSlot ((EditorLayout::Slot) slot)))
