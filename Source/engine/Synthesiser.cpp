@@ -459,8 +459,12 @@ void Synthesiser::noteOff (int midiChannel, int midiNoteNumber, float velocity, 
             {
                 if (sound->appliesToNote (midiNoteNumber) && sound->appliesToChannel (midiChannel))
                 {
-                    jassert (! voice->keyIsDown || voice->sustainPedalDown == sustainPedalsDown[midiChannel]);
-
+                    // A held key's pedal flag normally mirrors its channel's pedal, but
+                    // all-notes-off clears every channel's pedal and leaves the voices'
+                    // flags as they are, so valid MIDI (pedal down, key down, all notes
+                    // off on any channel, key up) reaches here with the two apart. The
+                    // voice's own flag decides, so such a key stays held until its
+                    // channel's pedal goes up; nothing to check here.
                     voice->keyIsDown = false;
 
                     if (! (voice->sustainPedalDown || voice->sostenutoPedalDown))

@@ -230,6 +230,33 @@ TEST (SynthesiserMidi, AllNotesOffAndAllSoundOffStopTheChannelAndForgetHeldKeys)
     }
 }
 
+TEST (SynthesiserMidi, KeysReleasedAfterAllNotesOffFollowTheirVoicesPedalFlag)
+{
+    // All notes off on channel 3 clears every channel's pedal, while the voices
+    // keep their flags: releasing the keys afterwards is valid MIDI and must
+    // neither trip a debug check nor end a note its pedal still holds.
+    SynthRig rig (3);
+    auto& s = rig.synth;
+    s.send (cc (64, 127, 1));
+    s.send (cc (64, 127, 3));
+    s.send (on (60, 100, 3));
+    s.send (on (62, 100, 1));
+    s.send (cc (123, 0, 3));
+    rig.log.clear();
+
+    s.send (off (60, 0, 3)); // its voice is already releasing; its pedal flag holds it
+    s.send (off (62, 0, 1)); // channel 1's voice: still held by its own pedal flag
+    EXPECT_TRUE (rig.log.lines.empty());
+    EXPECT_FALSE (rig.voicePlaying (62)->isKeyDown());
+
+    s.send (on (64, 100, 1)); // a new key sees channel 1's pedal as up
+    EXPECT_FALSE (rig.voicePlaying (64)->isSustainPedalDown());
+
+    rig.log.clear();
+    s.send (cc (64, 0, 1)); // the pedal's release ends what it held
+    EXPECT_EQ (rig.log.lines, (Lines { "v1 stop 62 tail", "v1 cc 64 0", "v2 cc 64 0" }));
+}
+
 TEST (SynthesiserMidi, ControllersReachVoicesOnTheirChannel)
 {
     SynthRig rig (2);
