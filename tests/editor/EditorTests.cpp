@@ -326,13 +326,19 @@ TEST_F (EditorShell, TheTooltipWindowShowsATipAfterSevenHundredMilliseconds)
     ASSERT_NE (tooltips, nullptr);
     ASSERT_FALSE (tooltips->isVisible());
 
-    juce::Desktop::setMousePosition (probe.localPointToGlobal (probe.getLocalBounds().getCentre()));
+    // The warp is repeated until the pointer arrives: a slow checked build can
+    // still be mapping the window when the first one lands.
+    const auto target = probe.localPointToGlobal (probe.getLocalBounds().getCentre());
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     ASSERT_TRUE (EditorTest::runUntil ([&]
     {
-        editor->repaint();   // flushes the pointer warp to the X server
-        return mouse.getComponentUnderMouse() == &probe;
-    }, 2000));
+        if (mouse.getComponentUnderMouse() == &probe)
+            return true;
+
+        juce::Desktop::setMousePosition (target);
+        probe.repaint();   // flushes the pointer warp to the X server, at the cost of a small paint
+        return false;
+    }, 10000)) << "the pointer never reached the probe";
     const auto hoverStart = juce::Time::getMillisecondCounter();
 
     ASSERT_TRUE (EditorTest::runUntil ([&] { return tooltips->isVisible(); }, 5000)) << "no tip shown";

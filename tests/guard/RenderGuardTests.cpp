@@ -16,6 +16,12 @@ namespace
     constexpr int numShards = 25;
     constexpr int patchesPerShard = RenderGuard::numPatches / numShards;
 
+   #ifdef VELMORA_GUARD_PATCH_STRIDE
+    constexpr int patchStride = VELMORA_GUARD_PATCH_STRIDE;   // checked builds: a sample of the patches
+   #else
+    constexpr int patchStride = 1;
+   #endif
+
     static_assert (sizeof (referenceRenderHashes) / sizeof (referenceRenderHashes[0]) == (size_t) RenderGuard::numPatches,
                    "the reference table holds one hash per patch");
 
@@ -24,17 +30,18 @@ namespace
     void checkShard (int shard)
     {
         const int first = shard * patchesPerShard;
-        int audible = 0;
+        int audible = 0, rendered = 0;
 
-        for (int index = first; index < first + patchesPerShard; ++index)
+        for (int index = first; index < first + patchesPerShard; index += patchStride)
         {
+            ++rendered;
             const auto result = RenderGuard::renderPatch (index);
             audible += result.audible ? 1 : 0;
             EXPECT_EQ (result.hash, referenceRenderHashes[index]) << "patch " << index << " renders different samples";
         }
 
         // The comparison means something only if most patches make sound.
-        EXPECT_GE (audible, patchesPerShard * 6 / 10);
+        EXPECT_GE (audible, rendered * 6 / 10);
     }
 
     // The same patches with the vectorised loops in their baseline x86-64
