@@ -632,7 +632,7 @@ float Voice::renderEnvelopeSource (int i) noexcept
     auto& levelSum = modulationSums[ModulationDestination::envelope1Level + i];
     auto& envelope = *envelopes[i];
 
-    if (! isOn (envelopeParameters[i]->power))
+    if (! envelopeCall[i].on)
     {
         envelope.reset();
         levelSum = 0.0f;
@@ -654,7 +654,7 @@ float Voice::renderEnvelopeSource (int i) noexcept
 
 inline void Voice::renderLfoSource (int i, double rate) noexcept
 {
-    if (! isOn (lfoParameters[i]->power))
+    if (! lfoOnThisCall[i])
     {
         const int firstSum = i == 0 ? ModulationDestination::lfo1Pulsewidth : ModulationDestination::lfo2Pulsewidth;
         modulationSums[firstSum] = modulationSums[firstSum + 1] = modulationSums[firstSum + 2] = 0.0f;
@@ -882,10 +882,64 @@ forcedinline Voice::ToneSettings Voice::readToneSettings (ToneOscillator& osc) n
     return settings;
 }
 
-Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
+void Voice::planToneOscillator (int n, float rateF) noexcept
 {
     auto& osc = tone[n];
+    auto& plan = osc.call;
+    plan.on = isOn (osc.power);
+    plan.targetsChecked = false;
+
+    if (! plan.on)
+        return;
+
+    plan.numVoices = unisonVoiceCount (n);
+
+    if (plan.numVoices < 1)
+        return;
+
+    const float spread = osc.unisonDetune->get() * voicingParameters.rangeOfDetune->get();
+    const float width = osc.unisonWidth->get();
+
+    if (plan.numVoices != osc.layoutVoices || spread != osc.layoutSpread || width != osc.layoutWidth)
+        updateUnisonLayout (osc, plan.numVoices, spread, width);
+
     const bool full = osc.waveshaper != nullptr;
+    plan.shaper = full ? osc.waveshaper->getIndex() : 0;
+    plan.phaseModulated = plan.ringModulated = false;
+    plan.modulatorSource = -1;
+
+    if (full)
+    {
+        const int choice = osc.modulator->getIndex();
+
+        if (choice >= 1 && choice <= 4)
+        {
+            const int source = (choice == 1 || choice == 3) ? osc.partner : 2;
+
+            if (isOn (tone[source].power))
+            {
+                plan.phaseModulated = choice <= 2;
+                plan.ringModulated = ! plan.phaseModulated;
+                plan.modulatorSource = source;
+            }
+        }
+    }
+
+    // Glide: the one increment of the oscillator steps towards each unison
+    // voice's target in turn. A step of twice the distance or more would not
+    // converge; the increment then takes its target at once.
+    const bool glideOn = isOn (osc.glide) && glideTime > 0.0f;
+    plan.glideDenominator = glideTime * 0.001f * rateF;
+    plan.glideJumps = ! glideOn || ! (twoPi / plan.glideDenominator < 2.0f);
+
+    plan.voicingTranspose = voicingParameters.transpose->get();
+    plan.waveform = osc.waveform->getIndex();
+}
+
+Voice::Stereo Voice::renderToneOscillator (int n) noexcept
+{
+    auto& osc = tone[n];
+    const auto& plan = osc.call;
 
     // Settings of this sample: smoothed value plus modulation, held in range.
     // While they are known to hold still for the call, the first sample's
@@ -901,19 +955,13 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
     const float transpose = settings.transpose, phaseOffset = settings.phaseOffset, shape = settings.shape,
                 modulation = settings.modulation, pan = settings.pan, level = settings.level;
 
-    const int numVoices = unisonVoiceCount (n);
+    const int numVoices = plan.numVoices;
 
     if (numVoices < 1)
         return {};
 
-    const float spread = osc.unisonDetune->get() * voicingParameters.rangeOfDetune->get();
-    const float width = osc.unisonWidth->get();
-
-    if (numVoices != osc.layoutVoices || spread != osc.layoutSpread || width != osc.layoutWidth)
-        updateUnisonLayout (osc, numVoices, spread, width);
-
     // Values fixed for the sample, each worked out only where it is used.
-    const int shaper = full ? osc.waveshaper->getIndex() : 0;
+    const int shaper = plan.shaper;
     double syncRatio = 1.0, phaseModulationDepth = 0.0;
     float bend = 0.0f;
 
@@ -933,71 +981,55 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
         syncRatio = osc.held.syncRatio;
     }
 
-    bool phaseModulated = false, ringModulated = false;
-    float modulator = 0.0f;
+    const bool phaseModulated = plan.phaseModulated, ringModulated = plan.ringModulated;
+    const float modulator = plan.modulatorSource >= 0 ? oscillatorOutputs[plan.modulatorSource] : 0.0f;
 
-    if (full)
+    if (phaseModulated)
     {
-        const int choice = osc.modulator->getIndex();
-
-        if (choice >= 1 && choice <= 4)
+        if (! osc.held.phaseModulationDepthValid)
         {
-            const int source = (choice == 1 || choice == 3) ? osc.partner : 2;
-
-            if (isOn (tone[source].power))
-            {
-                phaseModulated = choice <= 2;
-                ringModulated = ! phaseModulated;
-                modulator = oscillatorOutputs[source];
-            }
+            osc.held.phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
+            osc.held.phaseModulationDepthValid = osc.held.valid;
         }
 
-        if (phaseModulated)
-        {
-            if (! osc.held.phaseModulationDepthValid)
-            {
-                osc.held.phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
-                osc.held.phaseModulationDepthValid = osc.held.valid;
-            }
-
-            phaseModulationDepth = osc.held.phaseModulationDepth;
-        }
+        phaseModulationDepth = osc.held.phaseModulationDepth;
     }
 
     const float weightLeft = level * (1.0f - pan);
     const float weightRight = level * pan;
-
-    // Glide: the one increment of the oscillator steps towards each unison
-    // voice's target in turn. A step of twice the distance or more would not
-    // converge; the increment then takes its target at once.
-    const bool glideOn = isOn (osc.glide) && glideTime > 0.0f;
-    const float glideDenominator = glideTime * 0.001f * rateF;
-    const bool glideJumps = ! glideOn || ! (twoPi / glideDenominator < 2.0f);
-
-    const float voicingTranspose = voicingParameters.transpose->get();
-    const int waveform = osc.waveform->getIndex();
+    const bool glideJumps = plan.glideJumps;
+    const float glideDenominator = plan.glideDenominator;
+    const int waveform = plan.waveform;
 
     // The target increment of every unison voice. It depends only on the
     // detune layout, the transpose, the bend and the played increment, which
     // mostly hold still from one sample to the next: keep the last ones.
-    if (! osc.targetsValid || osc.targetsVoices != numVoices || osc.targetsLayout != osc.layoutGeneration
-        || osc.transposeKey != bitsOf (transpose) || osc.bendKey != bitsOf (pitchBend)
-        || osc.voicingTransposeKey != bitsOf (voicingTranspose) || osc.incrementKey != bitsOf (phaseIncrement))
+    // With the settings held, all of them hold for the rest of the call.
+    if (! plan.targetsChecked)
     {
-        const auto increment = (double) phaseIncrement;
+        const float voicingTranspose = plan.voicingTranspose;
 
-        if (VectorPath::useAvx2())
-            fillUnisonTargetsAvx2 (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
-        else
-            fillUnisonTargetsBaseline (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
+        if (! osc.targetsValid || osc.targetsVoices != numVoices || osc.targetsLayout != osc.layoutGeneration
+            || osc.transposeKey != bitsOf (transpose) || osc.bendKey != bitsOf (pitchBend)
+            || osc.voicingTransposeKey != bitsOf (voicingTranspose) || osc.incrementKey != bitsOf (phaseIncrement))
+        {
+            const auto increment = (double) phaseIncrement;
 
-        osc.targetsValid = true;
-        osc.targetsVoices = numVoices;
-        osc.targetsLayout = osc.layoutGeneration;
-        osc.transposeKey = bitsOf (transpose);
-        osc.bendKey = bitsOf (pitchBend);
-        osc.voicingTransposeKey = bitsOf (voicingTranspose);
-        osc.incrementKey = bitsOf (phaseIncrement);
+            if (VectorPath::useAvx2())
+                fillUnisonTargetsAvx2 (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
+            else
+                fillUnisonTargetsBaseline (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
+
+            osc.targetsValid = true;
+            osc.targetsVoices = numVoices;
+            osc.targetsLayout = osc.layoutGeneration;
+            osc.transposeKey = bitsOf (transpose);
+            osc.bendKey = bitsOf (pitchBend);
+            osc.voicingTransposeKey = bitsOf (voicingTranspose);
+            osc.incrementKey = bitsOf (phaseIncrement);
+        }
+
+        osc.call.targetsChecked = osc.held.valid;
     }
 
     // Entry 0 is the target the last voice of the previous sample left.
@@ -1326,11 +1358,34 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     const auto rateF = (float) rate;
     const int numChannels = outputBuffer.getNumChannels();
 
+    // The switches and times the samples below read, once for the call.
+    for (int n = 0; n < numToneOscillators; ++n)
+        planToneOscillator (n, rateF);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& p = *envelopeParameters[i];
+        auto& call = envelopeCall[i];
+        call.on = isOn (p.power);
+
+        auto seconds = [] (const juce::AudioParameterFloat* ms)
+        {
+            return juce::jlimit (0.0f, 50.0f, (float) ((double) ms->get() * 0.001));
+        };
+
+        call.attack = seconds (p.attack);
+        call.decay = seconds (p.decay);
+        call.sustain = juce::jlimit (0.0f, 1.0f, p.sustain->get());
+        call.release = seconds (p.release);
+        lfoOnThisCall[i] = isOn (lfoParameters[i]->power);
+    }
+
     // At least one sample follows, so the buffer is written: it is no longer clear.
     float* const outputLeft = numChannels > 0 ? outputBuffer.getWritePointer (0) : nullptr;
     float* const outputRight = numChannels > 1 ? outputBuffer.getWritePointer (1) : nullptr;
-    juce::AudioParameterBool* const routes[4] = { filterParameters.oscillator1, filterParameters.oscillator2,
-                                                  filterParameters.oscillator3, filterParameters.oscillator4 };
+    const bool routed[4] = { isOn (filterParameters.oscillator1), isOn (filterParameters.oscillator2),
+                             isOn (filterParameters.oscillator3), isOn (filterParameters.oscillator4) };
+    const bool backward = isOn (driveParameters.backward);
 
     // The filter, the drive after it and the output of a sample. While the
     // filter's settings hold for the call it depends on nothing that the
@@ -1340,7 +1395,6 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     {
         Stereo toFilter, bypass;
         float factor, amplitude;
-        bool backward;
     };
 
     // The drive: every signal clipped once, in this order.
@@ -1355,8 +1409,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     Pending pending[deferredRunLength];
     int numPending = 0, firstPendingIndex = startSample;
 
-    auto finishSample = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, bool backward,
-                             int sampleIndex)
+    auto finishSample = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, int sampleIndex)
     {
         renderFilter (toFilter, numChannels);
 
@@ -1376,7 +1429,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         for (int i = 0; i < numPending; ++i)
         {
             const auto& p = pending[i];
-            finishSample (p.toFilter, p.bypass, p.factor, p.amplitude, p.backward, firstPendingIndex + i);
+            finishSample (p.toFilter, p.bypass, p.factor, p.amplitude, firstPendingIndex + i);
         }
 
         numPending = 0;
@@ -1408,9 +1461,9 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         {
             const auto& osc = tone[n];
 
-            if (isOn (osc.power))
+            if (osc.call.on)
             {
-                oscillators[n] = renderToneOscillator (n, rateF);
+                oscillators[n] = renderToneOscillator (n);
                 rendered[n] = true;
             }
             else if (! osc.sumsQuietThisCall)
@@ -1442,7 +1495,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         for (int n = 0; n < 4; ++n)
         {
-            if (isOn (routes[n]))
+            if (routed[n])
             {
                 toFilter.left = toFilter.left + oscillators[n].left;
                 toFilter.right = toFilter.right + oscillators[n].right;
@@ -1454,8 +1507,6 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             }
         }
 
-        const bool backward = isOn (driveParameters.backward);
-
         if (! backward)
             drivePairs (toFilter, bypass, factor);
 
@@ -1464,14 +1515,14 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             if (numPending == 0)
                 firstPendingIndex = sampleIndex;
 
-            pending[numPending++] = { toFilter, bypass, factor, amplitude, backward };
+            pending[numPending++] = { toFilter, bypass, factor, amplitude };
 
             if (numPending == deferredRunLength)
                 finishPending();
         }
         else
         {
-            finishSample (toFilter, bypass, factor, amplitude, backward, sampleIndex);
+            finishSample (toFilter, bypass, factor, amplitude, sampleIndex);
         }
 
         // End of the envelopes and of the voice.
@@ -1548,18 +1599,12 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         // Envelope update: the sources read these levels at the next sample.
         for (int i = 0; i < 2; ++i)
         {
-            auto& p = *envelopeParameters[i];
+            const auto& call = envelopeCall[i];
 
-            if (! isOn (p.power))
+            if (! call.on)
                 continue;
 
-            auto seconds = [] (const juce::AudioParameterFloat* ms)
-            {
-                return juce::jlimit (0.0f, 50.0f, (float) ((double) ms->get() * 0.001));
-            };
-
-            envelopes[i]->setParameters (seconds (p.attack), seconds (p.decay),
-                                         juce::jlimit (0.0f, 1.0f, p.sustain->get()), seconds (p.release));
+            envelopes[i]->setParameters (call.attack, call.decay, call.sustain, call.release);
             envelopes[i]->process (rateF);
         }
     }

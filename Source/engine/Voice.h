@@ -160,6 +160,23 @@ private:
 
         int partner = 0;   // the oscillator that modulator entries 1 and 3 name
 
+        // What its parameters give for the whole render call (they are read
+        // once per call, like the depth tables).
+        struct CallPlan
+        {
+            bool on = false;
+            int numVoices = 0;
+            int shaper = 0, waveform = 0;
+            int modulatorSource = -1;   // the oscillator whose output modulates this one, or -1
+            bool phaseModulated = false, ringModulated = false;
+            bool glideJumps = true;
+            float glideDenominator = 0.0f, voicingTranspose = 0.0f;
+
+            // The targets were checked against held settings in this call;
+            // nothing they depend on can change before the call ends.
+            bool targetsChecked = false;
+        } call;
+
         // The unison layout (detune per voice, side gains) depends only on
         // the voice count, the detune spread and the width; it is rebuilt when
         // one of them changes.
@@ -200,7 +217,7 @@ private:
     void renderLfoSource (int index, double rate) noexcept;
     void renderRunningLfo (int index, double rate) noexcept;   // for an LFO that is on
     ToneSettings readToneSettings (ToneOscillator& osc) noexcept;
-    Stereo renderToneOscillator (int n, float rateF) noexcept;   // for an oscillator that is on
+    Stereo renderToneOscillator (int n) noexcept;   // for an oscillator that is on
     Stereo renderUnisonVoices (int n, int numVoices, bool glideJumps, float glideDenominator, float phaseOffset,
                                int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
                                bool ringModulated, float modulator, float modulation, double phaseModulationDepth,
@@ -234,6 +251,7 @@ private:
     Stereo renderNoiseOscillator() noexcept;
     void renderFilter (Stereo& toFilter, int numChannels) noexcept;
 
+    void planToneOscillator (int n, float rateF) noexcept;
     void updateUnisonLayout (ToneOscillator& osc, int voices, float spread, float width) noexcept;
     float targetValueOf (int smootherIndex) const noexcept;
     void setPitchBendFromWheel (int wheelPosition) noexcept;
@@ -310,6 +328,16 @@ private:
     };
 
     LfoStepMemo lfoStepMemo[2];
+
+    // Switches and times of the envelopes, read once per render call.
+    struct EnvelopeCallSettings
+    {
+        bool on = false;
+        float attack = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
+    };
+
+    EnvelopeCallSettings envelopeCall[2];
+    bool lfoOnThisCall[2] { false, false };
 
     // The drive factor of the last gain seen (a gain that has not changed
     // gives the same factor without another exponential).
