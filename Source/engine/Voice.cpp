@@ -1393,8 +1393,9 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     // them, free of their work between its steps.
     struct Pending
     {
-        Stereo toFilter, bypass;
-        float factor, amplitude;
+        float filterLeft[deferredRunLength], filterRight[deferredRunLength];
+        Stereo bypass[deferredRunLength];
+        float factor[deferredRunLength], amplitude[deferredRunLength];
     };
 
     // The drive: every signal clipped once, in this order.
@@ -1406,17 +1407,16 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         toFilter.right = clip (toFilter.right * factor);
     };
 
-    Pending pending[deferredRunLength];
+    Pending pending;
     int numPending = 0, firstPendingIndex = startSample;
 
-    auto finishSample = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, int sampleIndex)
+    // Everything after the filter: the drive behind it, and the output under
+    // envelope 1. The voice is stereo: further channels get nothing.
+    auto finishFiltered = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, int sampleIndex)
     {
-        renderFilter (toFilter, numChannels);
-
         if (backward)
             drivePairs (toFilter, bypass, factor);
 
-        // Output under envelope 1. The voice is stereo: further channels get nothing.
         if (numChannels > 1)
             outputRight[sampleIndex] += (toFilter.right + bypass.right) * amplitude;
 
@@ -1424,13 +1424,22 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             outputLeft[sampleIndex] += (toFilter.left + bypass.left) * amplitude;
     };
 
+    auto finishSample = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, int sampleIndex)
+    {
+        renderFilter (toFilter, numChannels);
+        finishFiltered (toFilter, bypass, factor, amplitude, sampleIndex);
+    };
+
     auto finishPending = [&]
     {
+        multiModeFilter.processRun (pending.filterLeft, pending.filterRight, numPending, numChannels, filterParameters,
+                                    voicingParameters, smoothed[smoothedFilterCutoff], smoothed[smoothedResonance],
+                                    smoothed[smoothedFilterGain], smoothed[smoothedFilterMix], modulationSums,
+                                    noteNumber, pitchBend, rate);
+
         for (int i = 0; i < numPending; ++i)
-        {
-            const auto& p = pending[i];
-            finishSample (p.toFilter, p.bypass, p.factor, p.amplitude, firstPendingIndex + i);
-        }
+            finishFiltered ({ pending.filterLeft[i], pending.filterRight[i] }, pending.bypass[i], pending.factor[i],
+                            pending.amplitude[i], firstPendingIndex + i);
 
         numPending = 0;
     };
@@ -1515,7 +1524,12 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             if (numPending == 0)
                 firstPendingIndex = sampleIndex;
 
-            pending[numPending++] = { toFilter, bypass, factor, amplitude };
+            pending.filterLeft[numPending] = toFilter.left;
+            pending.filterRight[numPending] = toFilter.right;
+            pending.bypass[numPending] = bypass;
+            pending.factor[numPending] = factor;
+            pending.amplitude[numPending] = amplitude;
+            ++numPending;
 
             if (numPending == deferredRunLength)
                 finishPending();
