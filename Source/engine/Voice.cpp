@@ -887,7 +887,6 @@ void Voice::planToneOscillator (int n, float rateF) noexcept
     auto& osc = tone[n];
     auto& plan = osc.call;
     plan.on = isOn (osc.power);
-    plan.targetsChecked = false;
 
     if (! plan.on)
         return;
@@ -943,22 +942,43 @@ Voice::Stereo Voice::renderToneOscillator (int n) noexcept
 
     // Settings of this sample: smoothed value plus modulation, held in range.
     // While they are known to hold still for the call, the first sample's
-    // values serve every sample.
+    // values, and all they give, serve every sample.
     if (! osc.held.valid)
     {
         osc.held.settings = readToneSettings (osc);
         osc.held.valid = osc.heldThisCall;
-        osc.held.syncRatioValid = osc.held.phaseModulationDepthValid = false;
-    }
 
-    const auto& settings = osc.held.settings;
-    const float transpose = settings.transpose, phaseOffset = settings.phaseOffset, shape = settings.shape,
-                modulation = settings.modulation, pan = settings.pan, level = settings.level;
+        if (plan.numVoices >= 1)
+            prepareUnisonSettings (n);
+    }
 
     const int numVoices = plan.numVoices;
 
     if (numVoices < 1)
         return {};
+
+    auto& stage = osc.held.stage;
+    stage.modulator = plan.modulatorSource >= 0 ? oscillatorOutputs[plan.modulatorSource] : 0.0f;
+
+    // Entry 0 is the target the last voice of the previous sample left.
+    osc.targets[0] = glideTargets[n];
+
+    phasesToCheck[n] = juce::jmax (phasesToCheck[n], numVoices);
+
+    return numVoices < minimumVoicesForVectors
+               ? renderUnisonVoices (n, numVoices, stage)
+               : (VectorPath::useAvx2() ? renderUnisonVoicesInStagesAvx2 (n, numVoices, stage)
+                                        : renderUnisonVoicesInStages (n, numVoices, stage));
+}
+
+void Voice::prepareUnisonSettings (int n) noexcept
+{
+    auto& osc = tone[n];
+    const auto& plan = osc.call;
+    const auto& settings = osc.held.settings;
+    const float transpose = settings.transpose, shape = settings.shape, modulation = settings.modulation,
+                pan = settings.pan, level = settings.level;
+    const int numVoices = plan.numVoices;
 
     // Values fixed for the sample, each worked out only where it is used.
     const int shaper = plan.shaper;
@@ -972,90 +992,47 @@ Voice::Stereo Voice::renderToneOscillator (int n) noexcept
     }
     else if (shaper == 2)
     {
-        if (! osc.held.syncRatioValid)
-        {
-            osc.held.syncRatio = padeExp ((double) (4.0f * shape) * ln2);
-            osc.held.syncRatioValid = osc.held.valid;
-        }
-
-        syncRatio = osc.held.syncRatio;
+        syncRatio = padeExp ((double) (4.0f * shape) * ln2);
     }
 
-    const bool phaseModulated = plan.phaseModulated, ringModulated = plan.ringModulated;
-    const float modulator = plan.modulatorSource >= 0 ? oscillatorOutputs[plan.modulatorSource] : 0.0f;
-
-    if (phaseModulated)
-    {
-        if (! osc.held.phaseModulationDepthValid)
-        {
-            osc.held.phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
-            osc.held.phaseModulationDepthValid = osc.held.valid;
-        }
-
-        phaseModulationDepth = osc.held.phaseModulationDepth;
-    }
-
-    const float weightLeft = level * (1.0f - pan);
-    const float weightRight = level * pan;
-    const bool glideJumps = plan.glideJumps;
-    const float glideDenominator = plan.glideDenominator;
-    const int waveform = plan.waveform;
+    if (plan.phaseModulated)
+        phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
 
     // The target increment of every unison voice. It depends only on the
     // detune layout, the transpose, the bend and the played increment, which
     // mostly hold still from one sample to the next: keep the last ones.
-    // With the settings held, all of them hold for the rest of the call.
-    if (! plan.targetsChecked)
+    const float voicingTranspose = plan.voicingTranspose;
+
+    if (! osc.targetsValid || osc.targetsVoices != numVoices || osc.targetsLayout != osc.layoutGeneration
+        || osc.transposeKey != bitsOf (transpose) || osc.bendKey != bitsOf (pitchBend)
+        || osc.voicingTransposeKey != bitsOf (voicingTranspose) || osc.incrementKey != bitsOf (phaseIncrement))
     {
-        const float voicingTranspose = plan.voicingTranspose;
+        const auto increment = (double) phaseIncrement;
 
-        if (! osc.targetsValid || osc.targetsVoices != numVoices || osc.targetsLayout != osc.layoutGeneration
-            || osc.transposeKey != bitsOf (transpose) || osc.bendKey != bitsOf (pitchBend)
-            || osc.voicingTransposeKey != bitsOf (voicingTranspose) || osc.incrementKey != bitsOf (phaseIncrement))
-        {
-            const auto increment = (double) phaseIncrement;
+        if (VectorPath::useAvx2())
+            fillUnisonTargetsAvx2 (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
+        else
+            fillUnisonTargetsBaseline (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
 
-            if (VectorPath::useAvx2())
-                fillUnisonTargetsAvx2 (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
-            else
-                fillUnisonTargetsBaseline (osc.targets + 1, osc.detune, numVoices, transpose, pitchBend, voicingTranspose, increment);
-
-            osc.targetsValid = true;
-            osc.targetsVoices = numVoices;
-            osc.targetsLayout = osc.layoutGeneration;
-            osc.transposeKey = bitsOf (transpose);
-            osc.bendKey = bitsOf (pitchBend);
-            osc.voicingTransposeKey = bitsOf (voicingTranspose);
-            osc.incrementKey = bitsOf (phaseIncrement);
-        }
-
-        osc.call.targetsChecked = osc.held.valid;
+        osc.targetsValid = true;
+        osc.targetsVoices = numVoices;
+        osc.targetsLayout = osc.layoutGeneration;
+        osc.transposeKey = bitsOf (transpose);
+        osc.bendKey = bitsOf (pitchBend);
+        osc.voicingTransposeKey = bitsOf (voicingTranspose);
+        osc.incrementKey = bitsOf (phaseIncrement);
     }
 
-    // Entry 0 is the target the last voice of the previous sample left.
-    osc.targets[0] = glideTargets[n];
-
-    phasesToCheck[n] = juce::jmax (phasesToCheck[n], numVoices);
-
-    const UnisonSettings stageSettings { glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio,
-                                         phaseModulated, ringModulated, modulator, modulation, phaseModulationDepth,
-                                         waveform, weightLeft, weightRight };
-
-    return numVoices < minimumVoicesForVectors
-               ? renderUnisonVoices (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
-                                     syncRatio, phaseModulated, ringModulated, modulator, modulation,
-                                     phaseModulationDepth, waveform, weightLeft, weightRight)
-               : (VectorPath::useAvx2() ? renderUnisonVoicesInStagesAvx2 (n, numVoices, stageSettings)
-                                        : renderUnisonVoicesInStages (n, numVoices, stageSettings));
+    osc.held.stage = { plan.glideJumps, plan.glideDenominator, settings.phaseOffset, shaper, shape, bend, syncRatio,
+                       plan.phaseModulated, plan.ringModulated, 0.0f, modulation, phaseModulationDepth,
+                       plan.waveform, level * (1.0f - pan), level * pan };
 }
 
 // A few unison voices, one after the other.
-forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, bool glideJumps, float glideDenominator,
-                                         float phaseOffset, int shaper, float shape, float bend, double syncRatio,
-                                         bool phaseModulated, bool ringModulated, float modulator, float modulation,
-                                         double phaseModulationDepth, int waveform,
-                                         float weightLeft, float weightRight) noexcept
+forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, const UnisonSettings& settings) noexcept
 {
+    const auto [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
+                ringModulated, modulator, modulation, phaseModulationDepth, waveform, weightLeft, weightRight] = settings;
     const auto& osc = tone[n];
     const float* targets = osc.targets + 1;
     float current = glidedIncrements[n];
@@ -1377,6 +1354,12 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         call.decay = seconds (p.decay);
         call.sustain = juce::jlimit (0.0f, 1.0f, p.sustain->get());
         call.release = seconds (p.release);
+
+        // The times act from the envelope's next step, the first of which
+        // comes after this call's first sample.
+        if (call.on)
+            envelopes[i]->setParameters (call.attack, call.decay, call.sustain, call.release);
+
         lfoOnThisCall[i] = isOn (lfoParameters[i]->power);
     }
 
@@ -1612,15 +1595,8 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         // Envelope update: the sources read these levels at the next sample.
         for (int i = 0; i < 2; ++i)
-        {
-            const auto& call = envelopeCall[i];
-
-            if (! call.on)
-                continue;
-
-            envelopes[i]->setParameters (call.attack, call.decay, call.sustain, call.release);
-            envelopes[i]->process (rateF);
-        }
+            if (envelopeCall[i].on)
+                envelopes[i]->process (rateF);
     }
 
     finishPending();

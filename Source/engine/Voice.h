@@ -125,6 +125,22 @@ private:
         float transpose = 0.0f, phaseOffset = 0.0f, shape = 0.0f, modulation = 0.0f, pan = 0.0f, level = 0.0f;
     };
 
+    // What the unison voices of a tone oscillator need for a sample besides
+    // the oscillator and its voice count.
+    struct UnisonSettings
+    {
+        bool glideJumps;
+        float glideDenominator, phaseOffset;
+        int shaper;
+        float shape, bend;
+        double syncRatio;
+        bool phaseModulated, ringModulated;
+        float modulator, modulation;
+        double phaseModulationDepth;
+        int waveform;
+        float weightLeft, weightRight;
+    };
+
     // What a tone oscillator reads: its settings, its smoothed values and its
     // modulation sums. Oscillator 3 has no waveshaper and no modulator.
     struct ToneOscillator
@@ -139,8 +155,7 @@ private:
         {
             bool valid = false;   // settings of an earlier sample of this call, still good
             ToneSettings settings;
-            bool syncRatioValid = false, phaseModulationDepthValid = false;
-            double syncRatio = 1.0, phaseModulationDepth = 0.0;
+            UnisonSettings stage {};   // what they give (the modulator's output is read afresh)
         } held;
 
         juce::AudioParameterBool* power = nullptr;
@@ -172,9 +187,6 @@ private:
             bool glideJumps = true;
             float glideDenominator = 0.0f, voicingTranspose = 0.0f;
 
-            // The targets were checked against held settings in this call;
-            // nothing they depend on can change before the call ends.
-            bool targetsChecked = false;
         } call;
 
         // The unison layout (detune per voice, side gains) depends only on
@@ -218,26 +230,10 @@ private:
     void renderRunningLfo (int index, double rate) noexcept;   // for an LFO that is on
     ToneSettings readToneSettings (ToneOscillator& osc) noexcept;
     Stereo renderToneOscillator (int n) noexcept;   // for an oscillator that is on
-    Stereo renderUnisonVoices (int n, int numVoices, bool glideJumps, float glideDenominator, float phaseOffset,
-                               int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
-                               bool ringModulated, float modulator, float modulation, double phaseModulationDepth,
-                               int waveform, float weightLeft, float weightRight) noexcept;
-    // What renderUnisonVoicesInStages needs besides the oscillator and its
-    // voice count; the AVX2 version is the same code compiled for AVX2.
-    struct UnisonSettings
-    {
-        bool glideJumps;
-        float glideDenominator, phaseOffset;
-        int shaper;
-        float shape, bend;
-        double syncRatio;
-        bool phaseModulated, ringModulated;
-        float modulator, modulation;
-        double phaseModulationDepth;
-        int waveform;
-        float weightLeft, weightRight;
-    };
-
+    void prepareUnisonSettings (int n) noexcept;
+    Stereo renderUnisonVoices (int n, int numVoices, const UnisonSettings& settings) noexcept;
+    // Many unison voices, stage by stage on vectors; the AVX2 version is the
+    // same code compiled for AVX2.
     Stereo renderUnisonVoicesInStages (int n, int numVoices, const UnisonSettings& settings) noexcept;
     Stereo renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const UnisonSettings& settings) noexcept;
     Stereo renderUnisonVoicesInStagesBody (int n, int numVoices, const UnisonSettings& settings) noexcept;
