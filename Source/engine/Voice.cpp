@@ -49,6 +49,18 @@ namespace
         return a > 2.0f ? std::fmod (a, 1.0f) : a;
     }
 
+    // Whether any of the values lies above the limit, in one pass without
+    // an early exit, so that it runs on vectors.
+    inline bool anyAbove (const float* values, int count, float limit) noexcept
+    {
+        std::uint32_t any = 0;
+
+        for (int i = 0; i < count; ++i)
+            any |= (std::uint32_t) (values[i] > limit);
+
+        return any != 0;
+    }
+
     // An output that overflowed (oscillators ring-modulating each other can
     // multiply without bound) is silence; stored, it would poison every later
     // sample that reads it as a modulator.
@@ -1163,9 +1175,12 @@ forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int num
         values[v] = pick ((a > 1.0f) & (a < 2.0f), a - 1.0f, pick (a > 2.0f, a - 2.0f, a));
     }
 
-    for (int v = 0; v < numVoices; ++v)
-        if (values[v] > 2.0f)
-            values[v] = positionInCycle (values[v]);
+    // A position still above 2 is rare (a pitch above the voice's rate):
+    // one pass on vectors finds whether any needs the full reduction.
+    if (anyAbove (values, numVoices, 2.0f))
+        for (int v = 0; v < numVoices; ++v)
+            if (values[v] > 2.0f)
+                values[v] = positionInCycle (values[v]);
 
     // Waveshaper.
     switch (shaper)
@@ -1568,8 +1583,9 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
                     phases[v] = pick (phases[v] > twoPi, phases[v] - twoPi, phases[v]);
             }
 
-            for (int v = 0; v < count; ++v)
-                phases[v] = phaseInCycle (phases[v]);
+            if (count < minimumVoicesForVectors || anyAbove (phases, count, twoPi))
+                for (int v = 0; v < count; ++v)
+                    phases[v] = phaseInCycle (phases[v]);
 
             // An oscillator that did not run in this sample may have nothing
             // left to wrap from now on; one that runs will advance again.
