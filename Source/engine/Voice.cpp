@@ -899,11 +899,10 @@ void Voice::planToneOscillator (int n, float rateF) noexcept
     auto& osc = tone[n];
     auto& plan = osc.call;
     plan.on = isOn (osc.power);
+    plan.numVoices = unisonVoiceCount (n);
 
     if (! plan.on)
         return;
-
-    plan.numVoices = unisonVoiceCount (n);
 
     if (plan.numVoices < 1)
         return;
@@ -1043,7 +1042,7 @@ void Voice::prepareUnisonSettings (int n) noexcept
 // A few unison voices, one after the other.
 forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, const UnisonSettings& settings) noexcept
 {
-    const auto [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
+    const auto& [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
                 ringModulated, modulator, modulation, phaseModulationDepth, waveform, weightLeft, weightRight] = settings;
     const auto& osc = tone[n];
     const float* targets = osc.targets + 1;
@@ -1133,7 +1132,7 @@ Voice::Stereo Voice::renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const
 forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int numVoices,
                                                                   const UnisonSettings& settings) noexcept
 {
-    const auto [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
+    const auto& [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
                 ringModulated, modulator, modulation, phaseModulationDepth, waveform, weightLeft, weightRight] = settings;
     const auto& osc = tone[n];
     const float* targets = osc.targets + 1;
@@ -1569,7 +1568,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
                 continue;
 
             float* phases = unisonPhases[n];
-            const int count = unisonVoiceCount (n);
+            const int count = tone[n].call.numVoices;
 
             if (count < minimumVoicesForVectors)
             {

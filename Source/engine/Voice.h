@@ -180,7 +180,7 @@ private:
         struct CallPlan
         {
             bool on = false;
-            int numVoices = 0;
+            int numVoices = 0;   // its unison voice count, on or off
             int shaper = 0, waveform = 0;
             int modulatorSource = -1;   // the oscillator whose output modulates this one, or -1
             bool phaseModulated = false, ringModulated = false;
