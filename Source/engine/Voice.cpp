@@ -646,7 +646,7 @@ float Voice::renderEnvelopeSource (int i) noexcept
 
     if (! envelopeCall[i].on)
     {
-        envelope.reset();
+        // Reset at the start of the call; nothing moves it until the call ends.
         levelSum = 0.0f;
         return 0.0f;
     }
@@ -1263,7 +1263,7 @@ forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int num
 
 Voice::Stereo Voice::renderNoiseOscillator() noexcept
 {
-    if (! isOn (oscillator4Parameters.power))
+    if (! noiseOnThisCall)
     {
         using namespace ModulationDestination;
         modulationSums[oscillator4Cutoff] = modulationSums[oscillator4Pan] = modulationSums[oscillator4Level] = 0.0f;
@@ -1373,9 +1373,13 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         // comes after this call's first sample.
         if (call.on)
             envelopes[i]->setParameters (call.attack, call.decay, call.sustain, call.release);
+        else
+            envelopes[i]->reset();
 
         lfoOnThisCall[i] = isOn (lfoParameters[i]->power);
     }
+
+    noiseOnThisCall = isOn (oscillator4Parameters.power);
 
     // At least one sample follows, so the buffer is written: it is no longer clear.
     float* const outputLeft = numChannels > 0 ? outputBuffer.getWritePointer (0) : nullptr;
@@ -1461,7 +1465,6 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         // Oscillators. One that is off gives (0, 0) and clears its sums
         // unread, so that no modulation piles up while it is off.
         Stereo oscillators[4];
-        bool rendered[numToneOscillators] {};
 
         for (int n = 0; n < numToneOscillators; ++n)
         {
@@ -1470,7 +1473,6 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             if (osc.call.on)
             {
                 oscillators[n] = renderToneOscillator (n);
-                rendered[n] = true;
             }
             else if (! osc.sumsQuietThisCall)
             {
@@ -1588,7 +1590,7 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
             // An oscillator that did not run in this sample may have nothing
             // left to wrap from now on; one that runs will advance again.
-            if (! rendered[n])
+            if (! tone[n].call.on)
             {
                 bool anyAbove = false;
 

@@ -334,6 +334,7 @@ private:
 
     EnvelopeCallSettings envelopeCall[2];
     bool lfoOnThisCall[2] { false, false };
+    bool noiseOnThisCall = false;
 
     // The drive factor of the last gain seen (a gain that has not changed
     // gives the same factor without another exponential).
