@@ -1386,6 +1386,23 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     float* const outputRight = numChannels > 1 ? outputBuffer.getWritePointer (1) : nullptr;
     const bool routed[4] = { isOn (filterParameters.oscillator1), isOn (filterParameters.oscillator2),
                              isOn (filterParameters.oscillator3), isOn (filterParameters.oscillator4) };
+
+    // The oscillators that are on, in order, to the filter or past it. One
+    // that is off gives +0, and adding +0 to a side's sum (which starts at
+    // +0 and so is never -0) leaves it as it was: only these are added.
+    int toFilterSources[4], bypassSources[4];
+    int numToFilterSources = 0, numBypassSources = 0;
+
+    for (int n = 0; n < 4; ++n)
+    {
+        if (n < numToneOscillators ? ! tone[n].call.on : ! noiseOnThisCall)
+            continue;
+
+        if (routed[n])
+            toFilterSources[numToFilterSources++] = n;
+        else
+            bypassSources[numBypassSources++] = n;
+    }
     const bool backward = isOn (driveParameters.backward);
 
     // The filter, the drive after it and the output of a sample. While the
@@ -1501,18 +1518,18 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         Stereo toFilter, bypass;
 
-        for (int n = 0; n < 4; ++n)
+        for (int i = 0; i < numToFilterSources; ++i)
         {
-            if (routed[n])
-            {
-                toFilter.left = toFilter.left + oscillators[n].left;
-                toFilter.right = toFilter.right + oscillators[n].right;
-            }
-            else
-            {
-                bypass.left = bypass.left + oscillators[n].left;
-                bypass.right = bypass.right + oscillators[n].right;
-            }
+            const auto& source = oscillators[toFilterSources[i]];
+            toFilter.left = toFilter.left + source.left;
+            toFilter.right = toFilter.right + source.right;
+        }
+
+        for (int i = 0; i < numBypassSources; ++i)
+        {
+            const auto& source = oscillators[bypassSources[i]];
+            bypass.left = bypass.left + source.left;
+            bypass.right = bypass.right + source.right;
         }
 
         if (! backward)
