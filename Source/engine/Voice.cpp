@@ -1589,21 +1589,23 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             float* phases = unisonPhases[n];
             const int count = tone[n].call.numVoices;
 
+            // Only a phase that was above 2 pi can still be above it after
+            // the subtraction.
             if (count < minimumVoicesForVectors)
             {
                 for (int v = 0; v < count; ++v)
                     if (phases[v] > twoPi)
-                        phases[v] -= twoPi;
+                        phases[v] = phaseInCycle (phases[v] - twoPi);
             }
             else
             {
                 for (int v = 0; v < count; ++v)
                     phases[v] = pick (phases[v] > twoPi, phases[v] - twoPi, phases[v]);
-            }
 
-            if (count < minimumVoicesForVectors || anyAbove (phases, count, twoPi))
-                for (int v = 0; v < count; ++v)
-                    phases[v] = phaseInCycle (phases[v]);
+                if (anyAbove (phases, count, twoPi))
+                    for (int v = 0; v < count; ++v)
+                        phases[v] = phaseInCycle (phases[v]);
+            }
 
             // An oscillator that did not run in this sample may have nothing
             // left to wrap from now on; one that runs will advance again.
