@@ -1417,8 +1417,20 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     };
 
     // The drive: every signal clipped once, in this order.
-    auto drivePairs = [] (Stereo& toFilter, Stereo& bypass, float factor)
+    // With nothing routed past the filter the bypass pair is +0, and a
+    // factor that is not NaN (it lies within 1 .. 15.85 then) keeps it +0
+    // through the clipper: only the filter's pair needs clipping.
+    const bool bypassSilent = numBypassSources == 0;
+
+    auto drivePairs = [bypassSilent] (Stereo& toFilter, Stereo& bypass, float factor)
     {
+        if (bypassSilent && ! std::isnan (factor))
+        {
+            toFilter.left = clip (toFilter.left * factor);
+            toFilter.right = clip (toFilter.right * factor);
+            return;
+        }
+
         bypass.left = clip (bypass.left * factor);
         toFilter.left = clip (toFilter.left * factor);
         bypass.right = clip (bypass.right * factor);
