@@ -146,6 +146,14 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
         heldRateKey = bitsOf (sampleRate);
     }
 
+   #if defined (__SSE2__)
+    if (plan.numChannels == 2)
+    {
+        runStereo (plan, &result.left, &result.right, 1);
+        return result;
+    }
+   #endif
+
     return run (plan, result);
 }
 
