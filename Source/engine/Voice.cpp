@@ -647,7 +647,9 @@ float Voice::renderEnvelopeSource (int i) noexcept
     if (! envelopeCall[i].on)
     {
         // Reset at the start of the call; nothing moves it until the call ends.
-        levelSum = 0.0f;
+        if (offSumsToClear.envelope[i])
+            levelSum = 0.0f;
+
         return 0.0f;
     }
 
@@ -668,8 +670,12 @@ inline void Voice::renderLfoSource (int i, double rate) noexcept
 {
     if (! lfoOnThisCall[i])
     {
-        const int firstSum = i == 0 ? ModulationDestination::lfo1Pulsewidth : ModulationDestination::lfo2Pulsewidth;
-        modulationSums[firstSum] = modulationSums[firstSum + 1] = modulationSums[firstSum + 2] = 0.0f;
+        if (offSumsToClear.lfo[i])
+        {
+            const int firstSum = i == 0 ? ModulationDestination::lfo1Pulsewidth : ModulationDestination::lfo2Pulsewidth;
+            modulationSums[firstSum] = modulationSums[firstSum + 1] = modulationSums[firstSum + 2] = 0.0f;
+        }
+
         return;
     }
 
@@ -1266,7 +1272,10 @@ Voice::Stereo Voice::renderNoiseOscillator() noexcept
     if (! noiseOnThisCall)
     {
         using namespace ModulationDestination;
-        modulationSums[oscillator4Cutoff] = modulationSums[oscillator4Pan] = modulationSums[oscillator4Level] = 0.0f;
+
+        if (offSumsToClear.noise)
+            modulationSums[oscillator4Cutoff] = modulationSums[oscillator4Pan] = modulationSums[oscillator4Level] = 0.0f;
+
         return {};
     }
 
@@ -1380,6 +1389,31 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     }
 
     noiseOnThisCall = isOn (oscillator4Parameters.power);
+
+    // A stage that is off clears its sums unread every sample. Sums that are
+    // zero and that no source adds into stay zero without it.
+    {
+        using namespace ModulationDestination;
+        auto quiet = [this] (int first, int count)
+        {
+            for (int d = first; d < first + count; ++d)
+                if (! sumQuiet (d))
+                    return false;
+
+            return true;
+        };
+
+        offSumsToClear.lfo[0] = ! quiet (lfo1Pulsewidth, 3);
+        offSumsToClear.lfo[1] = ! quiet (lfo2Pulsewidth, 3);
+        offSumsToClear.envelope[0] = ! quiet (envelope1Level, 1);
+        offSumsToClear.envelope[1] = ! quiet (envelope2Level, 1);
+        offSumsToClear.noise = ! quiet (oscillator4Cutoff, 3);
+    }
+
+    // The drive's gain, and so its factor, hold for the call while its
+    // smoothed value rests and its sum stays zero.
+    const bool driveHeld = settingsHeld (smoothedDriveGain, ModulationDestination::driveGain);
+    bool driveFactorValid = false;
 
     // At least one sample follows, so the buffer is written: it is no longer clear.
     float* const outputLeft = numChannels > 0 ? outputBuffer.getWritePointer (0) : nullptr;
@@ -1516,14 +1550,19 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         oscillators[3] = renderNoiseOscillator();
 
         // Drive factor and routing.
-        auto& driveSum = modulationSums[ModulationDestination::driveGain];
-        const float gain = (float) ((double) driveSum * 0.24) + smoothed[smoothedDriveGain].getNextValue();
-        driveSum = 0.0f;
-
-        if (gain != lastDriveGain)
+        if (! driveFactorValid)
         {
-            lastDriveGain = gain;
-            lastDriveFactor = driveFactor (gain);
+            auto& driveSum = modulationSums[ModulationDestination::driveGain];
+            const float gain = (float) ((double) driveSum * 0.24) + smoothed[smoothedDriveGain].getNextValue();
+            driveSum = 0.0f;
+
+            if (gain != lastDriveGain)
+            {
+                lastDriveGain = gain;
+                lastDriveFactor = driveFactor (gain);
+            }
+
+            driveFactorValid = driveHeld;
         }
 
         const float factor = lastDriveFactor;

@@ -336,6 +336,12 @@ private:
     bool lfoOnThisCall[2] { false, false };
     bool noiseOnThisCall = false;
 
+    // Per render call: which stages that are off still have sums to clear.
+    struct OffSumsToClear
+    {
+        bool lfo[2] { true, true }, envelope[2] { true, true }, noise = true;
+    } offSumsToClear;
+
     // The drive factor of the last gain seen (a gain that has not changed
     // gives the same factor without another exponential).
     float lastDriveGain = 0.0f;
