@@ -1410,6 +1410,18 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         offSumsToClear.noise = ! quiet (oscillator4Cutoff, 3);
     }
 
+    // The phases that may need wrapping in this call: those of the
+    // oscillators and LFOs that run, and those an earlier call left above
+    // 2 pi (nothing else moves a phase).
+    int toWrap[numToneOscillators], numToWrap = 0;
+
+    for (int n = 0; n < numToneOscillators; ++n)
+        if (tone[n].call.on || phasesToCheck[n] > 0)
+            toWrap[numToWrap++] = n;
+
+    const bool lfoToWrap[2] = { lfoOnThisCall[0] || ! (lfoPhase[0] <= twoPi),
+                                lfoOnThisCall[1] || ! (lfoPhase[1] <= twoPi) };
+
     // The drive's gain, and so its factor, hold for the call while its
     // smoothed value rests and its sum stays zero.
     const bool driveHeld = settingsHeld (smoothedDriveGain, ModulationDestination::driveGain);
@@ -1632,8 +1644,10 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         // Phase wrapping, once per sample. An oscillator none of whose
         // phases lies above 2 pi has nothing to wrap, whatever its count.
-        for (int n = 0; n < numToneOscillators; ++n)
+        for (int i = 0; i < numToWrap; ++i)
         {
+            const int n = toWrap[i];
+
             if (phasesToCheck[n] == 0)
                 continue;
 
@@ -1672,8 +1686,13 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             }
         }
 
-        for (auto& phase : lfoPhase)
+        for (int i = 0; i < 2; ++i)
         {
+            if (! lfoToWrap[i])
+                continue;
+
+            auto& phase = lfoPhase[i];
+
             if (phase > twoPi)
                 phase -= twoPi;
 
