@@ -365,13 +365,7 @@ MultiModeFilter::StereoSample MultiModeFilter::run (const Plan& plan, StereoSamp
 }
 
 void MultiModeFilter::processRun (float* left, float* right, int count, int numOutputChannels,
-                                  const FilterParameters& filter, const VoicingParameters& voicing,
-                                  juce::SmoothedValue<float>& smoothedCutoffNote,
-                                  juce::SmoothedValue<float>& smoothedResonance,
-                                  juce::SmoothedValue<float>& smoothedGain,
-                                  juce::SmoothedValue<float>& smoothedMix,
-                                  float* modulationSums, float noteNumber, float pitchBend,
-                                  double sampleRate) noexcept
+                                  const RunInputs& in) noexcept
 {
     int i = 0;
 
@@ -381,9 +375,9 @@ void MultiModeFilter::processRun (float* left, float* right, int count, int numO
     // read and clear stay zero.
     while (i < count && ! heldPlanValid)
     {
-        const auto out = process (left[i], right[i], numOutputChannels, filter, voicing, smoothedCutoffNote,
-                                  smoothedResonance, smoothedGain, smoothedMix, modulationSums, noteNumber, pitchBend,
-                                  sampleRate);
+        const auto out = process (left[i], right[i], numOutputChannels, in.filter, in.voicing, in.smoothedCutoffNote,
+                                  in.smoothedResonance, in.smoothedGain, in.smoothedMix, in.modulationSums,
+                                  in.noteNumber, in.pitchBend, in.sampleRate);
         left[i] = out.left;
         right[i] = out.right;
         ++i;

@@ -117,20 +117,25 @@ public:
                           float noteNumber, float pitchBend,
                           double sampleRate) noexcept;
 
+    // The arguments of process() after the pair and the channel count.
+    struct RunInputs
+    {
+        const FilterParameters& filter;
+        const VoicingParameters& voicing;
+        juce::SmoothedValue<float>& smoothedCutoffNote;
+        juce::SmoothedValue<float>& smoothedResonance;
+        juce::SmoothedValue<float>& smoothedGain;
+        juce::SmoothedValue<float>& smoothedMix;
+        float* modulationSums;
+        float noteNumber, pitchBend;
+        double sampleRate;
+    };
+
     // process() over `count` samples in place (left[i], right[i]), with the
-    // same arguments for each. Once the settings are known to hold for the
+    // same inputs for each. Once the settings are known to hold for the
     // call, the samples after the first run without looking at them again,
     // the two channels side by side.
-    void processRun (float* left, float* right, int count, int numOutputChannels,
-                     const FilterParameters& filter,
-                     const VoicingParameters& voicing,
-                     juce::SmoothedValue<float>& smoothedCutoffNote,
-                     juce::SmoothedValue<float>& smoothedResonance,
-                     juce::SmoothedValue<float>& smoothedGain,
-                     juce::SmoothedValue<float>& smoothedMix,
-                     float* modulationSums,
-                     float noteNumber, float pitchBend,
-                     double sampleRate) noexcept;
+    void processRun (float* left, float* right, int count, int numOutputChannels, const RunInputs& inputs) noexcept;
 
     // Called at the start of every render call: `held` says that the
     // smoothed settings are at rest and the four modulation sums stay zero

@@ -1508,10 +1508,11 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
     auto finishPending = [&]
     {
-        multiModeFilter.processRun (pending.filterLeft, pending.filterRight, numPending, numChannels, filterParameters,
-                                    voicingParameters, smoothed[smoothedFilterCutoff], smoothed[smoothedResonance],
-                                    smoothed[smoothedFilterGain], smoothed[smoothedFilterMix], modulationSums,
-                                    noteNumber, pitchBend, rate);
+        const MultiModeFilter::RunInputs inputs { filterParameters, voicingParameters, smoothed[smoothedFilterCutoff],
+                                                  smoothed[smoothedResonance], smoothed[smoothedFilterGain],
+                                                  smoothed[smoothedFilterMix], modulationSums, noteNumber, pitchBend,
+                                                  rate };
+        multiModeFilter.processRun (pending.filterLeft, pending.filterRight, numPending, numChannels, inputs);
 
         for (int i = 0; i < numPending; ++i)
             finishFiltered ({ pending.filterLeft[i], pending.filterRight[i] }, pending.bypass[i], pending.factor[i],

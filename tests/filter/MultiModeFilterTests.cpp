@@ -657,12 +657,13 @@ TEST_F (MultiModeFilterTest, StereoAndRunsGiveTheSamplesOfOneChannelAtATime)
 
         runs.beginCall (true);
         std::vector<float> runLeft (left), runRight (right);
+        const MultiModeFilter::RunInputs inputs { p.filter, p.voicing, cutoffNote, resonance, gainDb, mix, sums,
+                                                  noteNumber, pitchBend, rate };
 
         for (size_t start = 0; start < left.size(); start += 32)
         {
             const int count = (int) std::min<size_t> (32, left.size() - start);
-            runs.processRun (runLeft.data() + start, runRight.data() + start, count, 2, p.filter, p.voicing,
-                             cutoffNote, resonance, gainDb, mix, sums, noteNumber, pitchBend, rate);
+            runs.processRun (runLeft.data() + start, runRight.data() + start, count, 2, inputs);
         }
 
         for (size_t i = 0; i < left.size(); ++i)
