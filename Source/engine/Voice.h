@@ -186,7 +186,6 @@ private:
             bool phaseModulated = false, ringModulated = false;
             bool glideJumps = true;
             float glideDenominator = 0.0f, voicingTranspose = 0.0f;
-
         } call;
 
         // The unison layout (detune per voice, side gains) depends only on
