@@ -91,7 +91,7 @@ void EnvelopeGenerator::reset() noexcept
     state = idleState;
 }
 
-void EnvelopeGenerator::process (float sampleRate) noexcept
+void EnvelopeGenerator::processStage (float sampleRate) noexcept
 {
     // Every comparison with 0 below is written so that a time that is not a
     // number counts as "not above 0".

@@ -45,8 +45,19 @@ public:
     // Goes idle at once; the level falls to 0 at the next process().
     void reset() noexcept;
 
-    // Advances one sample at the given sample rate (Hz).
-    void process (float sampleRate) noexcept;
+    // Advances one sample at the given sample rate (Hz). The sustain, where
+    // a held note spends most of its time, costs no call.
+    void process (float sampleRate) noexcept
+    {
+        if (state == sustainState)
+        {
+            phase = sustainLevel;
+            level = sustainLevel;
+            return;
+        }
+
+        processStage (sampleRate);
+    }
 
     int   getState() const noexcept     { return state; }
     float getLevel() const noexcept     { return level; }
@@ -55,6 +66,8 @@ public:
     bool  isIdle() const noexcept       { return state == idleState; }
 
 private:
+    void processStage (float sampleRate) noexcept;
+
     int   state = idleState;
     float level = 0.0f;
     float phase = 0.0f;

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
     enum FilterType
@@ -141,6 +145,14 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
         heldNumOutputChannels = numOutputChannels;
         heldRateKey = bitsOf (sampleRate);
     }
+
+   #if defined (__SSE2__)
+    if (plan.numChannels == 2)
+    {
+        runStereo (plan, &result.left, &result.right, 1);
+        return result;
+    }
+   #endif
 
     return run (plan, result);
 }
@@ -351,3 +363,147 @@ MultiModeFilter::StereoSample MultiModeFilter::run (const Plan& plan, StereoSamp
 
     return result;
 }
+
+void MultiModeFilter::processRun (float* left, float* right, int count, int numOutputChannels,
+                                  const RunInputs& in) noexcept
+{
+    int i = 0;
+
+    // Sample by sample until the plan is kept: held settings (and the
+    // switches, note, bend and rate, which a render call does not change)
+    // then give it to every later sample of the call, and the sums it would
+    // read and clear stay zero.
+    while (i < count && ! heldPlanValid)
+    {
+        const auto out = process (left[i], right[i], numOutputChannels, in.filter, in.voicing, in.smoothedCutoffNote,
+                                  in.smoothedResonance, in.smoothedGain, in.smoothedMix, in.modulationSums,
+                                  in.noteNumber, in.pitchBend, in.sampleRate);
+        left[i] = out.left;
+        right[i] = out.right;
+        ++i;
+    }
+
+    if (i == count)
+        return;
+
+   #if defined (__SSE2__)
+    if (heldPlan.numChannels == 2)
+    {
+        runStereo (heldPlan, left + i, right + i, count - i);
+        return;
+    }
+   #endif
+
+    for (; i < count; ++i)
+    {
+        const auto out = run (heldPlan, { left[i], right[i] });
+        left[i] = out.left;
+        right[i] = out.right;
+    }
+}
+
+#if defined (__SSE2__)
+void MultiModeFilter::runStereo (const Plan& plan, float* left, float* right, int count) noexcept
+{
+    // Both channels in the two lanes of one vector: each lane does exactly
+    // the arithmetic of run() for its channel.
+    const auto& c1 = *plan.first;
+    const bool twoSections = plan.second != nullptr;
+    const auto& c2 = twoSections ? *plan.second : *plan.first;
+    const float mix = plan.mix;
+
+    auto broadcast = [] (double value) { return _mm_set1_pd (value); };
+    const __m128d a1 = broadcast (c1.a1), a2 = broadcast (c1.a2), a3 = broadcast (c1.a3);
+    const __m128d b1 = broadcast (c2.a1), b2 = broadcast (c2.a2), b3 = broadcast (c2.a3);
+    const __m128d w0 = broadcast (plan.w0), w1 = broadcast (plan.w1), w2 = broadcast (plan.w2);
+    const __m128d v0 = broadcast (plan.v0), v1 = broadcast (plan.v1), v2 = broadcast (plan.v2);
+    const __m128d two = broadcast (2.0);
+
+    __m128d s1, s2, t1, t2;
+
+    auto load = [&]
+    {
+        s1 = _mm_set_pd (sections[1].s1, sections[0].s1);
+        s2 = _mm_set_pd (sections[1].s2, sections[0].s2);
+        t1 = _mm_set_pd (sections[3].s1, sections[2].s1);
+        t2 = _mm_set_pd (sections[3].s2, sections[2].s2);
+    };
+
+    auto store = [&]
+    {
+        _mm_storel_pd (&sections[0].s1, s1); _mm_storeh_pd (&sections[1].s1, s1);
+        _mm_storel_pd (&sections[0].s2, s2); _mm_storeh_pd (&sections[1].s2, s2);
+        _mm_storel_pd (&sections[2].s1, t1); _mm_storeh_pd (&sections[3].s1, t1);
+        _mm_storel_pd (&sections[2].s2, t2); _mm_storeh_pd (&sections[3].s2, t2);
+    };
+
+    // One section's step on both lanes; `check` gathers 0 where its new
+    // states are finite and NaN where they are not.
+    auto step = [&two] (__m128d x, __m128d& state1, __m128d& state2, __m128d c1a1, __m128d c1a2, __m128d c1a3,
+                        __m128d& b, __m128d& l, __m128d& check)
+    {
+        const __m128d e = _mm_sub_pd (x, state2);
+        b = _mm_add_pd (_mm_mul_pd (c1a1, state1), _mm_mul_pd (c1a2, e));
+        l = _mm_add_pd (_mm_add_pd (state2, _mm_mul_pd (c1a2, state1)), _mm_mul_pd (c1a3, e));
+        const __m128d n1 = _mm_sub_pd (_mm_mul_pd (two, b), state1);
+        const __m128d n2 = _mm_sub_pd (_mm_mul_pd (two, l), state2);
+        check = _mm_add_pd (check, _mm_add_pd (_mm_sub_pd (n1, n1), _mm_sub_pd (n2, n2)));
+        state1 = n1;
+        state2 = n2;
+    };
+
+    auto weighted = [] (__m128d x, __m128d b, __m128d l, __m128d u0, __m128d u1, __m128d u2)
+    {
+        return _mm_add_pd (_mm_add_pd (_mm_mul_pd (u0, x), _mm_mul_pd (u1, b)), _mm_mul_pd (u2, l));
+    };
+
+    load();
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float dryLeft = left[i], dryRight = right[i];
+        const __m128d x = _mm_cvtps_pd (_mm_set_ps (0.0f, 0.0f, dryRight, dryLeft));
+        const __m128d old1 = s1, old2 = s2, oldT1 = t1, oldT2 = t2;
+
+        __m128d b, l, check = _mm_setzero_pd();
+        step (x, s1, s2, a1, a2, a3, b, l, check);
+        __m128d y = weighted (x, b, l, w0, w1, w2);
+
+        if (twoSections)
+        {
+            // The second section takes the first one's output rounded to float.
+            const __m128d x2 = _mm_cvtps_pd (_mm_cvtpd_ps (y));
+            step (x2, t1, t2, b1, b2, b3, b, l, check);
+            y = weighted (x2, b, l, v0, v1, v2);
+        }
+
+        if (_mm_movemask_pd (_mm_cmpeq_pd (check, _mm_setzero_pd())) != 3)
+        {
+            // A section goes non-finite: this sample takes the one-channel
+            // path, which starts that section afresh.
+            s1 = old1; s2 = old2; t1 = oldT1; t2 = oldT2;
+            store();
+            const auto out = run (plan, { dryLeft, dryRight });
+            left[i] = out.left;
+            right[i] = out.right;
+            load();
+            continue;
+        }
+
+        const __m128 wet = _mm_cvtpd_ps (y);
+        auto wetLeft = _mm_cvtss_f32 (wet);
+        auto wetRight = _mm_cvtss_f32 (_mm_shuffle_ps (wet, wet, 1));
+
+        if (! std::isfinite (wetLeft))
+            wetLeft = 0.0f;
+
+        if (! std::isfinite (wetRight))
+            wetRight = 0.0f;
+
+        left[i] = (wetLeft - dryLeft) * mix + dryLeft;
+        right[i] = (wetRight - dryRight) * mix + dryRight;
+    }
+
+    store();
+}
+#endif

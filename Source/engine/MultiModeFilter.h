@@ -117,6 +117,26 @@ public:
                           float noteNumber, float pitchBend,
                           double sampleRate) noexcept;
 
+    // The arguments of process() after the pair and the channel count.
+    struct RunInputs
+    {
+        const FilterParameters& filter;
+        const VoicingParameters& voicing;
+        juce::SmoothedValue<float>& smoothedCutoffNote;
+        juce::SmoothedValue<float>& smoothedResonance;
+        juce::SmoothedValue<float>& smoothedGain;
+        juce::SmoothedValue<float>& smoothedMix;
+        float* modulationSums;
+        float noteNumber, pitchBend;
+        double sampleRate;
+    };
+
+    // process() over `count` samples in place (left[i], right[i]), with the
+    // same inputs for each. Once the settings are known to hold for the
+    // call, the samples after the first run without looking at them again,
+    // the two channels side by side.
+    void processRun (float* left, float* right, int count, int numOutputChannels, const RunInputs& inputs) noexcept;
+
     // Called at the start of every render call: `held` says that the
     // smoothed settings are at rest and the four modulation sums stay zero
     // for the whole call, so what the settings give can be kept from sample
@@ -147,6 +167,9 @@ private:
                    float cutoffModulation, float resonanceModulation, float gainModulation, float mixModulation,
                    float noteNumber, float pitchBend, double sampleRate) noexcept;
     StereoSample run (const Plan& plan, StereoSample input) noexcept;
+   #if defined (__SSE2__)
+    void runStereo (const Plan& plan, float* left, float* right, int count) noexcept;
+   #endif
 
     bool settingsHeld = false, heldPlanValid = false;
     Plan heldPlan;

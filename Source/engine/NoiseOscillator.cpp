@@ -11,6 +11,35 @@ namespace
     // colour filter never reaches Nyquist even at very low host rates (at every
     // rate from 22.05 kHz up the 20 kHz limit is the lower one).
     constexpr float maxCutoffToRate = 0.49f;
+
+    // juce::Random's generator: state x A + 11, modulo 2^48.
+    constexpr std::uint64_t generatorFactor = 0x5deece66dull;
+    constexpr std::uint64_t generatorMask = 0xffffffffffffull;
+
+    // For k = 1 .. the unison voices: A^k and 11 (A^(k-1) + ... + 1), modulo
+    // 2^48, so that k steps of the generator are one multiplication and one
+    // addition.
+    constexpr int maxGeneratorSteps = 16;
+
+    struct GeneratorSteps
+    {
+        std::uint64_t factor[maxGeneratorSteps] {}, offset[maxGeneratorSteps] {};
+
+        constexpr GeneratorSteps()
+        {
+            std::uint64_t f = 1, o = 0;
+
+            for (int k = 0; k < maxGeneratorSteps; ++k)
+            {
+                f = (f * generatorFactor) & generatorMask;
+                o = (o * generatorFactor + 11) & generatorMask;
+                factor[k] = f;
+                offset[k] = o;
+            }
+        }
+    };
+
+    constexpr GeneratorSteps generatorSteps;
 }
 
 NoiseOscillator::NoiseOscillator()
@@ -44,16 +73,19 @@ void NoiseOscillator::fillWhiteNoise (float* destination, int count) noexcept
     // of (double) random.nextFloat() * 2 - 1, with juce::Random's generator
     // and nextFloat written out here on a local copy of the state, so that a
     // sample's draws stay in registers.
-    auto seed = (std::uint64_t) random.getSeed();
+    // The k-th state after `seed` is seed x A^k + 11 (A^(k-1) + ... + 1),
+    // modulo 2^48, exactly: every draw of the sample comes straight from the
+    // first state instead of each waiting for the one before it.
+    static_assert (maxUnisonVoices <= maxGeneratorSteps, "one table entry per unison voice");
+    const auto seed = (std::uint64_t) random.getSeed();
     std::uint32_t draws[maxUnisonVoices];
 
     for (int v = 0; v < count; ++v)
-    {
-        seed = (seed * 0x5deece66dull + 11) & 0xffffffffffffull;
-        draws[v] = (std::uint32_t) (seed >> 16);
-    }
+        draws[v] = (std::uint32_t) (((seed * generatorSteps.factor[v] + generatorSteps.offset[v]) & generatorMask) >> 16);
 
-    random.setSeed ((juce::int64) seed);
+    if (count > 0)
+        random.setSeed ((juce::int64) ((seed * generatorSteps.factor[count - 1] + generatorSteps.offset[count - 1])
+                                       & generatorMask));
 
     for (int v = 0; v < count; ++v)
     {

@@ -49,6 +49,18 @@ namespace
         return a > 2.0f ? std::fmod (a, 1.0f) : a;
     }
 
+    // Whether any of the values lies above the limit, in one pass without
+    // an early exit, so that it runs on vectors.
+    inline bool anyAbove (const float* values, int count, float limit) noexcept
+    {
+        std::uint32_t any = 0;
+
+        for (int i = 0; i < count; ++i)
+            any |= (std::uint32_t) (values[i] > limit);
+
+        return any != 0;
+    }
+
     // An output that overflowed (oscillators ring-modulating each other can
     // multiply without bound) is silence; stored, it would poison every later
     // sample that reads it as a modulator.
@@ -632,10 +644,12 @@ float Voice::renderEnvelopeSource (int i) noexcept
     auto& levelSum = modulationSums[ModulationDestination::envelope1Level + i];
     auto& envelope = *envelopes[i];
 
-    if (! isOn (envelopeParameters[i]->power))
+    if (! envelopeCall[i].on)
     {
-        envelope.reset();
-        levelSum = 0.0f;
+        // Reset at the start of the call; nothing moves it until the call ends.
+        if (offSumsToClear.envelope[i])
+            levelSum = 0.0f;
+
         return 0.0f;
     }
 
@@ -654,10 +668,14 @@ float Voice::renderEnvelopeSource (int i) noexcept
 
 inline void Voice::renderLfoSource (int i, double rate) noexcept
 {
-    if (! isOn (lfoParameters[i]->power))
+    if (! lfoOnThisCall[i])
     {
-        const int firstSum = i == 0 ? ModulationDestination::lfo1Pulsewidth : ModulationDestination::lfo2Pulsewidth;
-        modulationSums[firstSum] = modulationSums[firstSum + 1] = modulationSums[firstSum + 2] = 0.0f;
+        if (offSumsToClear.lfo[i])
+        {
+            const int firstSum = i == 0 ? ModulationDestination::lfo1Pulsewidth : ModulationDestination::lfo2Pulsewidth;
+            modulationSums[firstSum] = modulationSums[firstSum + 1] = modulationSums[firstSum + 2] = 0.0f;
+        }
+
         return;
     }
 
@@ -882,59 +900,29 @@ forcedinline Voice::ToneSettings Voice::readToneSettings (ToneOscillator& osc) n
     return settings;
 }
 
-Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
+void Voice::planToneOscillator (int n, float rateF) noexcept
 {
     auto& osc = tone[n];
-    const bool full = osc.waveshaper != nullptr;
+    auto& plan = osc.call;
+    plan.on = isOn (osc.power);
+    plan.numVoices = unisonVoiceCount (n);
 
-    // Settings of this sample: smoothed value plus modulation, held in range.
-    // While they are known to hold still for the call, the first sample's
-    // values serve every sample.
-    if (! osc.held.valid)
-    {
-        osc.held.settings = readToneSettings (osc);
-        osc.held.valid = osc.heldThisCall;
-        osc.held.syncRatioValid = osc.held.phaseModulationDepthValid = false;
-    }
+    if (! plan.on)
+        return;
 
-    const auto& settings = osc.held.settings;
-    const float transpose = settings.transpose, phaseOffset = settings.phaseOffset, shape = settings.shape,
-                modulation = settings.modulation, pan = settings.pan, level = settings.level;
-
-    const int numVoices = unisonVoiceCount (n);
-
-    if (numVoices < 1)
-        return {};
+    if (plan.numVoices < 1)
+        return;
 
     const float spread = osc.unisonDetune->get() * voicingParameters.rangeOfDetune->get();
     const float width = osc.unisonWidth->get();
 
-    if (numVoices != osc.layoutVoices || spread != osc.layoutSpread || width != osc.layoutWidth)
-        updateUnisonLayout (osc, numVoices, spread, width);
+    if (plan.numVoices != osc.layoutVoices || spread != osc.layoutSpread || width != osc.layoutWidth)
+        updateUnisonLayout (osc, plan.numVoices, spread, width);
 
-    // Values fixed for the sample, each worked out only where it is used.
-    const int shaper = full ? osc.waveshaper->getIndex() : 0;
-    double syncRatio = 1.0, phaseModulationDepth = 0.0;
-    float bend = 0.0f;
-
-    if (shaper == 1)
-    {
-        const float b = 2.0f * shape - 1.0f;
-        bend = 2.0f * b / (1.0f - b);
-    }
-    else if (shaper == 2)
-    {
-        if (! osc.held.syncRatioValid)
-        {
-            osc.held.syncRatio = padeExp ((double) (4.0f * shape) * ln2);
-            osc.held.syncRatioValid = osc.held.valid;
-        }
-
-        syncRatio = osc.held.syncRatio;
-    }
-
-    bool phaseModulated = false, ringModulated = false;
-    float modulator = 0.0f;
+    const bool full = osc.waveshaper != nullptr;
+    plan.shaper = full ? osc.waveshaper->getIndex() : 0;
+    plan.phaseModulated = plan.ringModulated = false;
+    plan.modulatorSource = -1;
 
     if (full)
     {
@@ -946,40 +934,92 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
 
             if (isOn (tone[source].power))
             {
-                phaseModulated = choice <= 2;
-                ringModulated = ! phaseModulated;
-                modulator = oscillatorOutputs[source];
+                plan.phaseModulated = choice <= 2;
+                plan.ringModulated = ! plan.phaseModulated;
+                plan.modulatorSource = source;
             }
-        }
-
-        if (phaseModulated)
-        {
-            if (! osc.held.phaseModulationDepthValid)
-            {
-                osc.held.phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
-                osc.held.phaseModulationDepthValid = osc.held.valid;
-            }
-
-            phaseModulationDepth = osc.held.phaseModulationDepth;
         }
     }
-
-    const float weightLeft = level * (1.0f - pan);
-    const float weightRight = level * pan;
 
     // Glide: the one increment of the oscillator steps towards each unison
     // voice's target in turn. A step of twice the distance or more would not
     // converge; the increment then takes its target at once.
     const bool glideOn = isOn (osc.glide) && glideTime > 0.0f;
-    const float glideDenominator = glideTime * 0.001f * rateF;
-    const bool glideJumps = ! glideOn || ! (twoPi / glideDenominator < 2.0f);
+    plan.glideDenominator = glideTime * 0.001f * rateF;
+    plan.glideJumps = ! glideOn || ! (twoPi / plan.glideDenominator < 2.0f);
 
-    const float voicingTranspose = voicingParameters.transpose->get();
-    const int waveform = osc.waveform->getIndex();
+    plan.voicingTranspose = voicingParameters.transpose->get();
+    plan.waveform = osc.waveform->getIndex();
+}
+
+Voice::Stereo Voice::renderToneOscillator (int n) noexcept
+{
+    auto& osc = tone[n];
+    const auto& plan = osc.call;
+
+    // Settings of this sample: smoothed value plus modulation, held in range.
+    // While they are known to hold still for the call, the first sample's
+    // values, and all they give, serve every sample.
+    if (! osc.held.valid)
+    {
+        osc.held.settings = readToneSettings (osc);
+        osc.held.valid = osc.heldThisCall;
+
+        if (plan.numVoices >= 1)
+            prepareUnisonSettings (n);
+    }
+
+    const int numVoices = plan.numVoices;
+
+    if (numVoices < 1)
+        return {};
+
+    auto& stage = osc.held.stage;
+    stage.modulator = plan.modulatorSource >= 0 ? oscillatorOutputs[plan.modulatorSource] : 0.0f;
+
+    // Entry 0 is the target the last voice of the previous sample left.
+    osc.targets[0] = glideTargets[n];
+
+    phasesToCheck[n] = juce::jmax (phasesToCheck[n], numVoices);
+
+    return numVoices < minimumVoicesForVectors
+               ? renderUnisonVoices (n, numVoices, stage)
+               : (VectorPath::useAvx2() ? renderUnisonVoicesInStagesAvx2 (n, numVoices, stage)
+                                        : renderUnisonVoicesInStages (n, numVoices, stage));
+}
+
+void Voice::prepareUnisonSettings (int n) noexcept
+{
+    auto& osc = tone[n];
+    const auto& plan = osc.call;
+    const auto& settings = osc.held.settings;
+    const float transpose = settings.transpose, shape = settings.shape, modulation = settings.modulation,
+                pan = settings.pan, level = settings.level;
+    const int numVoices = plan.numVoices;
+
+    // Values fixed for the sample, each worked out only where it is used.
+    const int shaper = plan.shaper;
+    double syncRatio = 1.0, phaseModulationDepth = 0.0;
+    float bend = 0.0f;
+
+    if (shaper == 1)
+    {
+        const float b = 2.0f * shape - 1.0f;
+        bend = 2.0f * b / (1.0f - b);
+    }
+    else if (shaper == 2)
+    {
+        syncRatio = padeExp ((double) (4.0f * shape) * ln2);
+    }
+
+    if (plan.phaseModulated)
+        phaseModulationDepth = padeExp (2.77258872224 * (double) modulation) - 1.0;
 
     // The target increment of every unison voice. It depends only on the
     // detune layout, the transpose, the bend and the played increment, which
     // mostly hold still from one sample to the next: keep the last ones.
+    const float voicingTranspose = plan.voicingTranspose;
+
     if (! osc.targetsValid || osc.targetsVoices != numVoices || osc.targetsLayout != osc.layoutGeneration
         || osc.transposeKey != bitsOf (transpose) || osc.bendKey != bitsOf (pitchBend)
         || osc.voicingTransposeKey != bitsOf (voicingTranspose) || osc.incrementKey != bitsOf (phaseIncrement))
@@ -1000,30 +1040,16 @@ Voice::Stereo Voice::renderToneOscillator (int n, float rateF) noexcept
         osc.incrementKey = bitsOf (phaseIncrement);
     }
 
-    // Entry 0 is the target the last voice of the previous sample left.
-    osc.targets[0] = glideTargets[n];
-
-    phasesToCheck[n] = juce::jmax (phasesToCheck[n], numVoices);
-
-    const UnisonSettings stageSettings { glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio,
-                                         phaseModulated, ringModulated, modulator, modulation, phaseModulationDepth,
-                                         waveform, weightLeft, weightRight };
-
-    return numVoices < minimumVoicesForVectors
-               ? renderUnisonVoices (n, numVoices, glideJumps, glideDenominator, phaseOffset, shaper, shape, bend,
-                                     syncRatio, phaseModulated, ringModulated, modulator, modulation,
-                                     phaseModulationDepth, waveform, weightLeft, weightRight)
-               : (VectorPath::useAvx2() ? renderUnisonVoicesInStagesAvx2 (n, numVoices, stageSettings)
-                                        : renderUnisonVoicesInStages (n, numVoices, stageSettings));
+    osc.held.stage = { plan.glideJumps, plan.glideDenominator, settings.phaseOffset, shaper, shape, bend, syncRatio,
+                       plan.phaseModulated, plan.ringModulated, 0.0f, modulation, phaseModulationDepth,
+                       plan.waveform, level * (1.0f - pan), level * pan };
 }
 
 // A few unison voices, one after the other.
-forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, bool glideJumps, float glideDenominator,
-                                         float phaseOffset, int shaper, float shape, float bend, double syncRatio,
-                                         bool phaseModulated, bool ringModulated, float modulator, float modulation,
-                                         double phaseModulationDepth, int waveform,
-                                         float weightLeft, float weightRight) noexcept
+forcedinline Voice::Stereo Voice::renderUnisonVoices (int n, int numVoices, const UnisonSettings& settings) noexcept
 {
+    const auto& [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
+                ringModulated, modulator, modulation, phaseModulationDepth, waveform, weightLeft, weightRight] = settings;
     const auto& osc = tone[n];
     const float* targets = osc.targets + 1;
     float current = glidedIncrements[n];
@@ -1112,7 +1138,7 @@ Voice::Stereo Voice::renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const
 forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int numVoices,
                                                                   const UnisonSettings& settings) noexcept
 {
-    const auto [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
+    const auto& [glideJumps, glideDenominator, phaseOffset, shaper, shape, bend, syncRatio, phaseModulated,
                 ringModulated, modulator, modulation, phaseModulationDepth, waveform, weightLeft, weightRight] = settings;
     const auto& osc = tone[n];
     const float* targets = osc.targets + 1;
@@ -1154,9 +1180,12 @@ forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int num
         values[v] = pick ((a > 1.0f) & (a < 2.0f), a - 1.0f, pick (a > 2.0f, a - 2.0f, a));
     }
 
-    for (int v = 0; v < numVoices; ++v)
-        if (values[v] > 2.0f)
-            values[v] = positionInCycle (values[v]);
+    // A position still above 2 is rare (a pitch above the voice's rate):
+    // one pass on vectors finds whether any needs the full reduction.
+    if (anyAbove (values, numVoices, 2.0f))
+        for (int v = 0; v < numVoices; ++v)
+            if (values[v] > 2.0f)
+                values[v] = positionInCycle (values[v]);
 
     // Waveshaper.
     switch (shaper)
@@ -1240,10 +1269,13 @@ forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int num
 
 Voice::Stereo Voice::renderNoiseOscillator() noexcept
 {
-    if (! isOn (oscillator4Parameters.power))
+    if (! noiseOnThisCall)
     {
         using namespace ModulationDestination;
-        modulationSums[oscillator4Cutoff] = modulationSums[oscillator4Pan] = modulationSums[oscillator4Level] = 0.0f;
+
+        if (offSumsToClear.noise)
+            modulationSums[oscillator4Cutoff] = modulationSums[oscillator4Pan] = modulationSums[oscillator4Level] = 0.0f;
+
         return {};
     }
 
@@ -1326,11 +1358,98 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     const auto rateF = (float) rate;
     const int numChannels = outputBuffer.getNumChannels();
 
+    // The switches and times the samples below read, once for the call.
+    for (int n = 0; n < numToneOscillators; ++n)
+        planToneOscillator (n, rateF);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& p = *envelopeParameters[i];
+        auto& call = envelopeCall[i];
+        call.on = isOn (p.power);
+
+        auto seconds = [] (const juce::AudioParameterFloat* ms)
+        {
+            return juce::jlimit (0.0f, 50.0f, (float) ((double) ms->get() * 0.001));
+        };
+
+        call.attack = seconds (p.attack);
+        call.decay = seconds (p.decay);
+        call.sustain = juce::jlimit (0.0f, 1.0f, p.sustain->get());
+        call.release = seconds (p.release);
+
+        // The times act from the envelope's next step, the first of which
+        // comes after this call's first sample.
+        if (call.on)
+            envelopes[i]->setParameters (call.attack, call.decay, call.sustain, call.release);
+        else
+            envelopes[i]->reset();
+
+        lfoOnThisCall[i] = isOn (lfoParameters[i]->power);
+    }
+
+    noiseOnThisCall = isOn (oscillator4Parameters.power);
+
+    // A stage that is off clears its sums unread every sample. Sums that are
+    // zero and that no source adds into stay zero without it.
+    {
+        using namespace ModulationDestination;
+        auto quiet = [this] (int first, int count)
+        {
+            for (int d = first; d < first + count; ++d)
+                if (! sumQuiet (d))
+                    return false;
+
+            return true;
+        };
+
+        offSumsToClear.lfo[0] = ! quiet (lfo1Pulsewidth, 3);
+        offSumsToClear.lfo[1] = ! quiet (lfo2Pulsewidth, 3);
+        offSumsToClear.envelope[0] = ! quiet (envelope1Level, 1);
+        offSumsToClear.envelope[1] = ! quiet (envelope2Level, 1);
+        offSumsToClear.noise = ! quiet (oscillator4Cutoff, 3);
+    }
+
+    // The phases that may need wrapping in this call: those of the
+    // oscillators and LFOs that run, and those an earlier call left above
+    // 2 pi (nothing else moves a phase).
+    int toWrap[numToneOscillators], numToWrap = 0;
+
+    for (int n = 0; n < numToneOscillators; ++n)
+        if (tone[n].call.on || phasesToCheck[n] > 0)
+            toWrap[numToWrap++] = n;
+
+    const bool lfoToWrap[2] = { lfoOnThisCall[0] || ! (lfoPhase[0] <= twoPi),
+                                lfoOnThisCall[1] || ! (lfoPhase[1] <= twoPi) };
+
+    // The drive's gain, and so its factor, hold for the call while its
+    // smoothed value rests and its sum stays zero.
+    const bool driveHeld = settingsHeld (smoothedDriveGain, ModulationDestination::driveGain);
+    bool driveFactorValid = false;
+
     // At least one sample follows, so the buffer is written: it is no longer clear.
     float* const outputLeft = numChannels > 0 ? outputBuffer.getWritePointer (0) : nullptr;
     float* const outputRight = numChannels > 1 ? outputBuffer.getWritePointer (1) : nullptr;
-    juce::AudioParameterBool* const routes[4] = { filterParameters.oscillator1, filterParameters.oscillator2,
-                                                  filterParameters.oscillator3, filterParameters.oscillator4 };
+    const bool routed[4] = { isOn (filterParameters.oscillator1), isOn (filterParameters.oscillator2),
+                             isOn (filterParameters.oscillator3), isOn (filterParameters.oscillator4) };
+
+    // The oscillators that are on, in order, to the filter or past it. One
+    // that is off gives +0, and adding +0 to a side's sum (which starts at
+    // +0 and so is never -0) leaves it as it was: only these are added.
+    int toFilterSources[4], bypassSources[4];
+    int numToFilterSources = 0, numBypassSources = 0;
+
+    for (int n = 0; n < 4; ++n)
+    {
+        if (n < numToneOscillators ? ! tone[n].call.on : ! noiseOnThisCall)
+            continue;
+
+        if (routed[n])
+            toFilterSources[numToFilterSources++] = n;
+        else
+            bypassSources[numBypassSources++] = n;
+    }
+    const bool backward = isOn (driveParameters.backward);
 
     // The filter, the drive after it and the output of a sample. While the
     // filter's settings hold for the call it depends on nothing that the
@@ -1338,32 +1457,42 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     // them, free of their work between its steps.
     struct Pending
     {
-        Stereo toFilter, bypass;
-        float factor, amplitude;
-        bool backward;
+        float filterLeft[deferredRunLength], filterRight[deferredRunLength];
+        Stereo bypass[deferredRunLength];
+        float factor[deferredRunLength], amplitude[deferredRunLength];
     };
 
     // The drive: every signal clipped once, in this order.
-    auto drivePairs = [] (Stereo& toFilter, Stereo& bypass, float factor)
+    // With nothing routed past the filter the bypass pair is +0, and a
+    // factor that is not NaN (it lies within 1 .. 15.85 then) keeps it +0
+    // through the clipper: only the filter's pair needs clipping.
+    const bool bypassSilent = numBypassSources == 0;
+
+    auto drivePairs = [bypassSilent] (Stereo& toFilter, Stereo& bypass, float factor)
     {
+        if (bypassSilent && ! std::isnan (factor))
+        {
+            toFilter.left = clip (toFilter.left * factor);
+            toFilter.right = clip (toFilter.right * factor);
+            return;
+        }
+
         bypass.left = clip (bypass.left * factor);
         toFilter.left = clip (toFilter.left * factor);
         bypass.right = clip (bypass.right * factor);
         toFilter.right = clip (toFilter.right * factor);
     };
 
-    Pending pending[deferredRunLength];
+    Pending pending;
     int numPending = 0, firstPendingIndex = startSample;
 
-    auto finishSample = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, bool backward,
-                             int sampleIndex)
+    // Everything after the filter: the drive behind it, and the output under
+    // envelope 1. The voice is stereo: further channels get nothing.
+    auto finishFiltered = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, int sampleIndex)
     {
-        renderFilter (toFilter, numChannels);
-
         if (backward)
             drivePairs (toFilter, bypass, factor);
 
-        // Output under envelope 1. The voice is stereo: further channels get nothing.
         if (numChannels > 1)
             outputRight[sampleIndex] += (toFilter.right + bypass.right) * amplitude;
 
@@ -1371,13 +1500,23 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             outputLeft[sampleIndex] += (toFilter.left + bypass.left) * amplitude;
     };
 
+    auto finishSample = [&] (Stereo toFilter, Stereo bypass, float factor, float amplitude, int sampleIndex)
+    {
+        renderFilter (toFilter, numChannels);
+        finishFiltered (toFilter, bypass, factor, amplitude, sampleIndex);
+    };
+
     auto finishPending = [&]
     {
+        const MultiModeFilter::RunInputs inputs { filterParameters, voicingParameters, smoothed[smoothedFilterCutoff],
+                                                  smoothed[smoothedResonance], smoothed[smoothedFilterGain],
+                                                  smoothed[smoothedFilterMix], modulationSums, noteNumber, pitchBend,
+                                                  rate };
+        multiModeFilter.processRun (pending.filterLeft, pending.filterRight, numPending, numChannels, inputs);
+
         for (int i = 0; i < numPending; ++i)
-        {
-            const auto& p = pending[i];
-            finishSample (p.toFilter, p.bypass, p.factor, p.amplitude, p.backward, firstPendingIndex + i);
-        }
+            finishFiltered ({ pending.filterLeft[i], pending.filterRight[i] }, pending.bypass[i], pending.factor[i],
+                            pending.amplitude[i], firstPendingIndex + i);
 
         numPending = 0;
     };
@@ -1402,16 +1541,14 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         // Oscillators. One that is off gives (0, 0) and clears its sums
         // unread, so that no modulation piles up while it is off.
         Stereo oscillators[4];
-        bool rendered[numToneOscillators] {};
 
         for (int n = 0; n < numToneOscillators; ++n)
         {
             const auto& osc = tone[n];
 
-            if (isOn (osc.power))
+            if (osc.call.on)
             {
-                oscillators[n] = renderToneOscillator (n, rateF);
-                rendered[n] = true;
+                oscillators[n] = renderToneOscillator (n);
             }
             else if (! osc.sumsQuietThisCall)
             {
@@ -1426,35 +1563,38 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
         oscillators[3] = renderNoiseOscillator();
 
         // Drive factor and routing.
-        auto& driveSum = modulationSums[ModulationDestination::driveGain];
-        const float gain = (float) ((double) driveSum * 0.24) + smoothed[smoothedDriveGain].getNextValue();
-        driveSum = 0.0f;
-
-        if (gain != lastDriveGain)
+        if (! driveFactorValid)
         {
-            lastDriveGain = gain;
-            lastDriveFactor = driveFactor (gain);
+            auto& driveSum = modulationSums[ModulationDestination::driveGain];
+            const float gain = (float) ((double) driveSum * 0.24) + smoothed[smoothedDriveGain].getNextValue();
+            driveSum = 0.0f;
+
+            if (gain != lastDriveGain)
+            {
+                lastDriveGain = gain;
+                lastDriveFactor = driveFactor (gain);
+            }
+
+            driveFactorValid = driveHeld;
         }
 
         const float factor = lastDriveFactor;
 
         Stereo toFilter, bypass;
 
-        for (int n = 0; n < 4; ++n)
+        for (int i = 0; i < numToFilterSources; ++i)
         {
-            if (isOn (routes[n]))
-            {
-                toFilter.left = toFilter.left + oscillators[n].left;
-                toFilter.right = toFilter.right + oscillators[n].right;
-            }
-            else
-            {
-                bypass.left = bypass.left + oscillators[n].left;
-                bypass.right = bypass.right + oscillators[n].right;
-            }
+            const auto& source = oscillators[toFilterSources[i]];
+            toFilter.left = toFilter.left + source.left;
+            toFilter.right = toFilter.right + source.right;
         }
 
-        const bool backward = isOn (driveParameters.backward);
+        for (int i = 0; i < numBypassSources; ++i)
+        {
+            const auto& source = oscillators[bypassSources[i]];
+            bypass.left = bypass.left + source.left;
+            bypass.right = bypass.right + source.right;
+        }
 
         if (! backward)
             drivePairs (toFilter, bypass, factor);
@@ -1464,14 +1604,19 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             if (numPending == 0)
                 firstPendingIndex = sampleIndex;
 
-            pending[numPending++] = { toFilter, bypass, factor, amplitude, backward };
+            pending.filterLeft[numPending] = toFilter.left;
+            pending.filterRight[numPending] = toFilter.right;
+            pending.bypass[numPending] = bypass;
+            pending.factor[numPending] = factor;
+            pending.amplitude[numPending] = amplitude;
+            ++numPending;
 
             if (numPending == deferredRunLength)
                 finishPending();
         }
         else
         {
-            finishSample (toFilter, bypass, factor, amplitude, backward, sampleIndex);
+            finishSample (toFilter, bypass, factor, amplitude, sampleIndex);
         }
 
         // End of the envelopes and of the voice.
@@ -1500,32 +1645,37 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         // Phase wrapping, once per sample. An oscillator none of whose
         // phases lies above 2 pi has nothing to wrap, whatever its count.
-        for (int n = 0; n < numToneOscillators; ++n)
+        for (int i = 0; i < numToWrap; ++i)
         {
+            const int n = toWrap[i];
+
             if (phasesToCheck[n] == 0)
                 continue;
 
             float* phases = unisonPhases[n];
-            const int count = unisonVoiceCount (n);
+            const int count = tone[n].call.numVoices;
 
+            // Only a phase that was above 2 pi can still be above it after
+            // the subtraction.
             if (count < minimumVoicesForVectors)
             {
                 for (int v = 0; v < count; ++v)
                     if (phases[v] > twoPi)
-                        phases[v] -= twoPi;
+                        phases[v] = phaseInCycle (phases[v] - twoPi);
             }
             else
             {
                 for (int v = 0; v < count; ++v)
                     phases[v] = pick (phases[v] > twoPi, phases[v] - twoPi, phases[v]);
-            }
 
-            for (int v = 0; v < count; ++v)
-                phases[v] = phaseInCycle (phases[v]);
+                if (anyAbove (phases, count, twoPi))
+                    for (int v = 0; v < count; ++v)
+                        phases[v] = phaseInCycle (phases[v]);
+            }
 
             // An oscillator that did not run in this sample may have nothing
             // left to wrap from now on; one that runs will advance again.
-            if (! rendered[n])
+            if (! tone[n].call.on)
             {
                 bool anyAbove = false;
 
@@ -1537,8 +1687,13 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
             }
         }
 
-        for (auto& phase : lfoPhase)
+        for (int i = 0; i < 2; ++i)
         {
+            if (! lfoToWrap[i])
+                continue;
+
+            auto& phase = lfoPhase[i];
+
             if (phase > twoPi)
                 phase -= twoPi;
 
@@ -1547,21 +1702,8 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
 
         // Envelope update: the sources read these levels at the next sample.
         for (int i = 0; i < 2; ++i)
-        {
-            auto& p = *envelopeParameters[i];
-
-            if (! isOn (p.power))
-                continue;
-
-            auto seconds = [] (const juce::AudioParameterFloat* ms)
-            {
-                return juce::jlimit (0.0f, 50.0f, (float) ((double) ms->get() * 0.001));
-            };
-
-            envelopes[i]->setParameters (seconds (p.attack), seconds (p.decay),
-                                         juce::jlimit (0.0f, 1.0f, p.sustain->get()), seconds (p.release));
-            envelopes[i]->process (rateF);
-        }
+            if (envelopeCall[i].on)
+                envelopes[i]->process (rateF);
     }
 
     finishPending();

@@ -125,6 +125,22 @@ private:
         float transpose = 0.0f, phaseOffset = 0.0f, shape = 0.0f, modulation = 0.0f, pan = 0.0f, level = 0.0f;
     };
 
+    // What the unison voices of a tone oscillator need for a sample besides
+    // the oscillator and its voice count.
+    struct UnisonSettings
+    {
+        bool glideJumps;
+        float glideDenominator, phaseOffset;
+        int shaper;
+        float shape, bend;
+        double syncRatio;
+        bool phaseModulated, ringModulated;
+        float modulator, modulation;
+        double phaseModulationDepth;
+        int waveform;
+        float weightLeft, weightRight;
+    };
+
     // What a tone oscillator reads: its settings, its smoothed values and its
     // modulation sums. Oscillator 3 has no waveshaper and no modulator.
     struct ToneOscillator
@@ -139,8 +155,7 @@ private:
         {
             bool valid = false;   // settings of an earlier sample of this call, still good
             ToneSettings settings;
-            bool syncRatioValid = false, phaseModulationDepthValid = false;
-            double syncRatio = 1.0, phaseModulationDepth = 0.0;
+            UnisonSettings stage {};   // what they give (the modulator's output is read afresh)
         } held;
 
         juce::AudioParameterBool* power = nullptr;
@@ -159,6 +174,19 @@ private:
         int transposeSum = 0, phaseSum = 0, shapeSum = -1, modulationSum = -1, panSum = 0, levelSum = 0;
 
         int partner = 0;   // the oscillator that modulator entries 1 and 3 name
+
+        // What its parameters give for the whole render call (they are read
+        // once per call, like the depth tables).
+        struct CallPlan
+        {
+            bool on = false;
+            int numVoices = 0;   // its unison voice count, on or off
+            int shaper = 0, waveform = 0;
+            int modulatorSource = -1;   // the oscillator whose output modulates this one, or -1
+            bool phaseModulated = false, ringModulated = false;
+            bool glideJumps = true;
+            float glideDenominator = 0.0f, voicingTranspose = 0.0f;
+        } call;
 
         // The unison layout (detune per voice, side gains) depends only on
         // the voice count, the detune spread and the width; it is rebuilt when
@@ -200,27 +228,11 @@ private:
     void renderLfoSource (int index, double rate) noexcept;
     void renderRunningLfo (int index, double rate) noexcept;   // for an LFO that is on
     ToneSettings readToneSettings (ToneOscillator& osc) noexcept;
-    Stereo renderToneOscillator (int n, float rateF) noexcept;   // for an oscillator that is on
-    Stereo renderUnisonVoices (int n, int numVoices, bool glideJumps, float glideDenominator, float phaseOffset,
-                               int shaper, float shape, float bend, double syncRatio, bool phaseModulated,
-                               bool ringModulated, float modulator, float modulation, double phaseModulationDepth,
-                               int waveform, float weightLeft, float weightRight) noexcept;
-    // What renderUnisonVoicesInStages needs besides the oscillator and its
-    // voice count; the AVX2 version is the same code compiled for AVX2.
-    struct UnisonSettings
-    {
-        bool glideJumps;
-        float glideDenominator, phaseOffset;
-        int shaper;
-        float shape, bend;
-        double syncRatio;
-        bool phaseModulated, ringModulated;
-        float modulator, modulation;
-        double phaseModulationDepth;
-        int waveform;
-        float weightLeft, weightRight;
-    };
-
+    Stereo renderToneOscillator (int n) noexcept;   // for an oscillator that is on
+    void prepareUnisonSettings (int n) noexcept;
+    Stereo renderUnisonVoices (int n, int numVoices, const UnisonSettings& settings) noexcept;
+    // Many unison voices, stage by stage on vectors; the AVX2 version is the
+    // same code compiled for AVX2.
     Stereo renderUnisonVoicesInStages (int n, int numVoices, const UnisonSettings& settings) noexcept;
     Stereo renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const UnisonSettings& settings) noexcept;
     Stereo renderUnisonVoicesInStagesBody (int n, int numVoices, const UnisonSettings& settings) noexcept;
@@ -234,6 +246,7 @@ private:
     Stereo renderNoiseOscillator() noexcept;
     void renderFilter (Stereo& toFilter, int numChannels) noexcept;
 
+    void planToneOscillator (int n, float rateF) noexcept;
     void updateUnisonLayout (ToneOscillator& osc, int voices, float spread, float width) noexcept;
     float targetValueOf (int smootherIndex) const noexcept;
     void setPitchBendFromWheel (int wheelPosition) noexcept;
@@ -310,6 +323,23 @@ private:
     };
 
     LfoStepMemo lfoStepMemo[2];
+
+    // Switches and times of the envelopes, read once per render call.
+    struct EnvelopeCallSettings
+    {
+        bool on = false;
+        float attack = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
+    };
+
+    EnvelopeCallSettings envelopeCall[2];
+    bool lfoOnThisCall[2] { false, false };
+    bool noiseOnThisCall = false;
+
+    // Per render call: which stages that are off still have sums to clear.
+    struct OffSumsToClear
+    {
+        bool lfo[2] { true, true }, envelope[2] { true, true }, noise = true;
+    } offSumsToClear;
 
     // The drive factor of the last gain seen (a gain that has not changed
     // gives the same factor without another exponential).

@@ -603,3 +603,78 @@ TEST (PadeTan, AgreesWithTanBelowOnePointTwo)
     for (double w = 0.001; w < 1.2; w += 0.01)
         EXPECT_NEAR (padeTan (w) / std::tan (w), 1.0, 1e-9) << w;
 }
+
+//==============================================================================
+// Two channels run side by side, and while the settings hold for a render
+// call the voice hands the filter runs of samples at once. Each channel must
+// come out bit for bit as the same samples one at a time through a filter of
+// one channel, through one section and two, including samples that send a
+// section non-finite.
+TEST_F (MultiModeFilterTest, StereoAndRunsGiveTheSamplesOfOneChannelAtATime)
+{
+    struct Case { int type; float cutoff, resonance, gain, mix; };
+    const Case cases[] = {
+        { lp12, 1000.0f, 0.3f, 0.0f, 1.0f },
+        { lp24, 2500.0f, 1.0f, 0.0f, 0.7f },
+        { hp24, 300.0f, 0.9f, 0.0f, 1.0f },
+        { peak12, 1500.0f, 0.4f, 9.0f, 0.6f },
+        { hs12, 4000.0f, 0.1f, -12.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("type " + juce::String (c.type));
+        configure (c.type, c.cutoff, c.resonance, c.gain);
+        mix = constantSmoothed (c.mix);
+
+        juce::Random random (7);
+        std::vector<float> left (4000), right (4000);
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = random.nextFloat() * 2.0f - 1.0f;
+            right[i] = random.nextFloat() * 2.0f - 1.0f;
+        }
+
+        // Non-finite inputs and one too large for the sections' float output.
+        left[70] = std::numeric_limits<float>::quiet_NaN();
+        right[71] = std::numeric_limits<float>::infinity();
+        left[120] = right[120] = 3.0e38f;
+
+        // Expected: each channel alone, as the left one of a one-channel filter.
+        MultiModeFilter monoLeft, monoRight, stereo, runs;
+        std::vector<float> expectedLeft (left.size()), expectedRight (left.size());
+        std::vector<float> stereoLeft (left.size()), stereoRight (left.size());
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            expectedLeft[i] = step (monoLeft, left[i], 0.0f, 1).left;
+            expectedRight[i] = step (monoRight, right[i], 0.0f, 1).left;
+            const auto out = step (stereo, left[i], right[i], 2);
+            stereoLeft[i] = out.left;
+            stereoRight[i] = out.right;
+        }
+
+        runs.beginCall (true);
+        std::vector<float> runLeft (left), runRight (right);
+        const MultiModeFilter::RunInputs inputs { p.filter, p.voicing, cutoffNote, resonance, gainDb, mix, sums,
+                                                  noteNumber, pitchBend, rate };
+
+        for (size_t start = 0; start < left.size(); start += 32)
+        {
+            const int count = (int) std::min<size_t> (32, left.size() - start);
+            runs.processRun (runLeft.data() + start, runRight.data() + start, count, 2, inputs);
+        }
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (bitsOf (stereoLeft[i]), bitsOf (expectedLeft[i])) << i;
+            ASSERT_EQ (bitsOf (stereoRight[i]), bitsOf (expectedRight[i])) << i;
+            ASSERT_EQ (bitsOf (runLeft[i]), bitsOf (expectedLeft[i])) << i;
+            ASSERT_EQ (bitsOf (runRight[i]), bitsOf (expectedRight[i])) << i;
+        }
+
+        // The samples went through the sections: the output is no copy of the input.
+        EXPECT_NE (bitsOf (expectedLeft[10]), bitsOf (left[10]));
+    }
+}

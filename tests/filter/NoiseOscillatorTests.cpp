@@ -435,3 +435,41 @@ TEST_F (NoiseOscillatorTest, NonFiniteModulationDoesNotPoisonTheColourFilter)
 
     EXPECT_GT (energy (render (500)), 1e-3);
 }
+
+// Every unison voice takes the next draw of the generator, one sample after
+// the other, up to the largest count: after samples of 16 voices a single
+// voice continues with the draw that follows them.
+TEST_F (NoiseOscillatorTest, ManyVoicesTakeTheGeneratorsDrawsInTurn)
+{
+    for (const int voices : { 3, 9, 16 })
+    {
+        SCOPED_TRACE (juce::String (voices) + " voices");
+        NoiseOscillator oscillator;
+        oscillator.setSeed (seed);
+        configure (0, 20000.0f, voices, 0.0f);
+
+        ReferenceNoise reference;
+        reference.design (false, rate, (float) noteToCutoff (cutoffToNote (20000.0f)));
+
+        for (int i = 0; i < 300; ++i)
+        {
+            float sum = 0.0f;
+
+            for (int v = 0; v < voices; ++v)
+                sum += reference.draw() * 0.5f;
+
+            const auto out = step (oscillator);
+            ASSERT_NEAR (out.left, reference.left.processSample (sum), 1e-5f) << i;
+            ASSERT_NEAR (out.right, reference.right.processSample (sum), 1e-5f) << i;
+        }
+
+        configure (0, 20000.0f, 1, 0.0f);
+
+        for (int i = 0; i < 50; ++i)
+        {
+            const float x = reference.draw() * 0.5f;
+            const auto out = step (oscillator);
+            ASSERT_NEAR (out.left, reference.left.processSample (x), 1e-5f) << i;
+        }
+    }
+}
