@@ -320,6 +320,20 @@ TEST_F (EditorShell, TheTooltipWindowShowsATipAfterSevenHundredMilliseconds)
     editor->addAndMakeVisible (probe);
     probe.setBounds (500, 380, 40, 40);
 
+    // The hover starts when the probe hears the pointer enter, which is when the
+    // component under the mouse changes for the tooltip window too; a check
+    // after each turn of the message loop would see it late on a slow build.
+    struct EnterClock : juce::MouseListener
+    {
+        juce::uint32 enteredAt = 0;
+        void mouseEnter (const juce::MouseEvent&) override
+        {
+            if (enteredAt == 0)
+                enteredAt = juce::Time::getMillisecondCounter();
+        }
+    } clock;
+    probe.addMouseListener (&clock, false);
+
     showOnScreen();
 
     auto* tooltips = findChild<juce::TooltipWindow>();
@@ -339,7 +353,8 @@ TEST_F (EditorShell, TheTooltipWindowShowsATipAfterSevenHundredMilliseconds)
         probe.repaint();   // flushes the pointer warp to the X server, at the cost of a small paint
         return false;
     }, 10000)) << "the pointer never reached the probe";
-    const auto hoverStart = juce::Time::getMillisecondCounter();
+    ASSERT_NE (clock.enteredAt, 0u);
+    const auto hoverStart = clock.enteredAt;
 
     ASSERT_TRUE (EditorTest::runUntil ([&] { return tooltips->isVisible(); }, 5000)) << "no tip shown";
     const auto shownAfter = (int) (juce::Time::getMillisecondCounter() - hoverStart);
@@ -352,6 +367,7 @@ TEST_F (EditorShell, TheTooltipWindowShowsATipAfterSevenHundredMilliseconds)
     EXPECT_EQ (tooltips->getTipFor (probe), "probe tip");
     EXPECT_EQ (tooltips->getParentComponent(), editor.get());
 
+    probe.removeMouseListener (&clock);
     editor->removeChildComponent (&probe);
 }
 
