@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -44,15 +43,19 @@ namespace
         return big == 0 ? 1 : 0;
     }
 
+    // Written by two threads with nothing between them but their creation and
+    // join: the two writes are unordered however the threads are scheduled,
+    // so the detector must report them on every run. (A hand-over through an
+    // atomic flag made the report depend on how the threads were scheduled.)
+    int racedOver = 0;
+
     int race()
     {
-        int shared = 0;
-        std::atomic<bool> go { false };
-        std::thread other ([&] { while (! go) {} shared = 1; });
-        go = true;
-        shared = 2;
-        other.join();
-        return shared == 0 ? 1 : 0;
+        std::thread first ([] { racedOver = 1; });
+        std::thread second ([] { racedOver = 2; });
+        first.join();
+        second.join();
+        return racedOver == 0 ? 1 : 0;
     }
 }
 
