@@ -41,10 +41,7 @@ namespace CallOutTest
             beforeEditor = Counts::now();
             editor.reset (dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()));
             ASSERT_NE (editor, nullptr);
-            editor->setTopLeftPosition (0, 0);
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            EditorTest::runFor (100);
+            ASSERT_TRUE (EditorTest::showOnDesktop (*editor)) << "the editor's window never showed";
 
             // Keep the pointer off the destination buttons: a box closed by a
             // click or by Escape with the pointer over its button would wait
@@ -55,7 +52,11 @@ namespace CallOutTest
         void TearDown() override
         {
             EditorTest::closeEditor (editor);
-            EditorTest::runFor (20);
+
+            // JUCE deletes a closing box with a message; the next test counts
+            // the desktop afresh.
+            EXPECT_TRUE (EditorTest::runUntil ([this] { return Counts::now() == beforeEditor; }))
+                << Counts::now().desktop << " on the desktop, " << Counts::now().modal << " modal";
             screenLock.reset();
         }
 
@@ -68,7 +69,7 @@ namespace CallOutTest
         static bool openByClick (DestinationPage& page)
         {
             page.getButton().triggerClick();
-            return EditorTest::runUntil ([&] { return page.isOpen(); }, 2000);
+            return EditorTest::runUntil ([&] { return page.isOpen(); });
         }
     };
 }

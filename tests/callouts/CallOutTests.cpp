@@ -35,7 +35,7 @@ TEST_F (DestinationCallOut, OpensClosesAndReopensAroundTheSamePageWithCurrentVal
         // machine (or a sanitizer) can hold its tick back well past its period.
         auto knobShows = [knob] (double value)
         {
-            return EditorTest::runUntil ([knob, value] { return knob->getValue() == value; }, 2000);
+            return EditorTest::runUntil ([knob, value] { return knob->getValue() == value; });
         };
 
         setFromHost (depth, 12.5f);
@@ -69,14 +69,14 @@ TEST_F (DestinationCallOut, OpensClosesAndReopensAroundTheSamePageWithCurrentVal
         // Another click while it is open opens no second box.
         page.open();
         page.getButton().triggerClick();
-        EditorTest::runFor (50);
+        ASSERT_TRUE (EditorTest::deliverPostedMessages());
         EXPECT_EQ (page.getCallOutBox(), box);
         EXPECT_EQ (Counts::now().desktop, closed.desktop + 1);
 
         // Escape closes it; JUCE deletes the box and the viewport, not the page.
         box->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         EXPECT_FALSE (page.isOpen());
-        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }, 2000));
+        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }));
         EXPECT_EQ (page.getPage().getParentComponent(), nullptr);
         EXPECT_TRUE (Counts::now() == closed);
 
@@ -97,12 +97,12 @@ TEST_F (DestinationCallOut, OpensClosesAndReopensAroundTheSamePageWithCurrentVal
         page.open();
         ASSERT_TRUE (page.isOpen());
         EXPECT_NE (page.getCallOutBox(), closing.getComponent());
-        EXPECT_TRUE (EditorTest::runUntil ([&] { return closing == nullptr; }, 2000));
+        EXPECT_TRUE (EditorTest::runUntil ([&] { return closing == nullptr; }));
         EXPECT_EQ (page.getPage().findParentComponentOfClass<juce::CallOutBox>(), page.getCallOutBox());
         EXPECT_TRUE (knob->isShowing());
 
         page.getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }, 2000));
+        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }));
         EXPECT_TRUE (Counts::now() == closed);
     }
 }
@@ -124,8 +124,7 @@ TEST_F (DestinationCallOut, DestroyingTheEditorWithABoxOpenLeavesNothingBehind)
         EXPECT_FALSE (box->isVisible());
         EXPECT_FALSE (box->isCurrentlyModal (false));
 
-        EditorTest::runFor (20);
-        EXPECT_EQ (box.getComponent(), nullptr);
+        EXPECT_TRUE (EditorTest::runUntil ([&box] { return box == nullptr; }));
         EXPECT_TRUE (Counts::now() == beforeEditor)
             << Counts::now().desktop << " on the desktop, " << Counts::now().modal << " modal";
         screenLock.reset();

@@ -20,13 +20,13 @@ namespace
         static bool openResetPoint (LFOComponent& lfo)
         {
             lfo.resetPointButton.triggerClick();
-            return EditorTest::runUntil ([&] { return lfo.getResetPointCallOut() != nullptr; }, 2000);
+            return EditorTest::runUntil ([&] { return lfo.getResetPointCallOut() != nullptr; });
         }
 
         static bool closeResetPoint (LFOComponent& lfo)
         {
             lfo.getResetPointCallOut()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-            return EditorTest::runUntil ([&] { return lfo.getResetPointCallOut() == nullptr; }, 2000);
+            return EditorTest::runUntil ([&] { return lfo.getResetPointCallOut() == nullptr; });
         }
     };
 }
@@ -81,7 +81,7 @@ TEST_F (LFOCallOuts, ResetPointPageOpensEditsClosesAndReopens)
 
         // No second box around the same page.
         lfo.resetPointButton.triggerClick();
-        EditorTest::runFor (50);
+        ASSERT_TRUE (EditorTest::deliverPostedMessages());
         EXPECT_EQ (lfo.getResetPointCallOut(), box);
         EXPECT_EQ (desktopCount(), closed + 1);
 
@@ -92,7 +92,7 @@ TEST_F (LFOCallOuts, ResetPointPageOpensEditsClosesAndReopens)
         // Closed, the page keeps following the host; reopened, it shows that.
         // (The panel's timer brings the value; a loaded machine can delay its tick.)
         group.resetPoint->setValueNotifyingHost (0.25f);
-        EXPECT_TRUE (EditorTest::runUntil ([&] { return lfo.resetPoint.getValue() == 0.25; }, 2000));
+        EXPECT_TRUE (EditorTest::runUntil ([&] { return lfo.resetPoint.getValue() == 0.25; }));
         ASSERT_TRUE (openResetPoint (lfo));
         EXPECT_TRUE (lfo.resetPoint.isShowing());
         EXPECT_EQ (lfo.resetPointPage.getNumChildComponents(), 4);
@@ -107,10 +107,10 @@ TEST_F (LFOCallOuts, DestinationPagesHoldTwentyNineKnobs)
         SCOPED_TRACE (slot);
         auto& page = panel (slot).destinations;
         page.getButton().triggerClick();
-        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.isOpen(); }, 2000));
+        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.isOpen(); }));
         EXPECT_EQ (page.getPage().getNumChildComponents(), 1 + 9 + 2 * 29);
         page.getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }, 2000));
+        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }));
     }
 }
 
@@ -124,8 +124,7 @@ TEST_F (LFOCallOuts, DestroyingTheEditorWithTheResetPointBoxOpenLeavesNothingBeh
     ASSERT_NE (box.getComponent(), nullptr);
     EXPECT_FALSE (box->isVisible());
     EXPECT_FALSE (box->isCurrentlyModal (false));
-    EditorTest::runFor (20);
-    EXPECT_EQ (box.getComponent(), nullptr);
+    EXPECT_TRUE (EditorTest::runUntil ([&box] { return box == nullptr; }));
     EXPECT_EQ (desktopCount(), beforeEditor.desktop);
 }
 

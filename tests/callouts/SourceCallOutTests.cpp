@@ -47,7 +47,7 @@ TEST_F (SourceCallOuts, AClickOpensThePageOf32KnobsAndFlipsTheButtonUntilTheNext
         EXPECT_EQ (button.getToggleState(), isController ? stateBefore : ! stateBefore);
 
         page.getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }, 2000));
+        ASSERT_TRUE (EditorTest::runUntil ([&] { return page.getCallOutBox() == nullptr; }));
         EXPECT_TRUE (Counts::now() == closed);
         source.startTimer (PanelBase::timerIntervalMs);
     }
@@ -64,8 +64,7 @@ TEST_F (SourceCallOuts, DestroyingTheEditorWithABoxOpenLeavesNoWindowBehind)
 
     EditorTest::closeEditor (editor);
     EXPECT_FALSE (box->isVisible());
-    EditorTest::runFor (20);
-    EXPECT_EQ (box.getComponent(), nullptr);
+    EXPECT_TRUE (EditorTest::runUntil ([&box] { return box == nullptr; }));
     EXPECT_TRUE (Counts::now() == beforeEditor)
         << Counts::now().desktop << " on the desktop, " << Counts::now().modal << " modal";
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ScreenState.h"
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -23,8 +25,14 @@ namespace EditorTest
         return display != nullptr && *display != 0;
     }
 
+    // How long a test waits for something the machine has to bring about (a
+    // window mapped, a message delivered, a timer's tick). A condition that
+    // holds ends the wait at once, so only a failing test waits this long;
+    // the bound is generous for a loaded machine and a checked build.
+    constexpr int generousWaitMs = 20000;
+
     // Runs the message loop until the condition holds or the time is up.
-    inline bool runUntil (std::function<bool()> condition, int timeoutMs)
+    inline bool runUntil (std::function<bool()> condition, int timeoutMs = generousWaitMs)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -65,9 +73,37 @@ namespace EditorTest
         editor.reset();
     }
 
+    // Runs the message loop for a while, for tests that check that nothing
+    // happens (a loaded machine can only make such a check see less).
     inline void runFor (int ms)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    }
+
+    // Runs the message loop until every message posted before this call has
+    // been delivered (a click, a choice from a pop-up, an asynchronous
+    // update): the messages are delivered in order, so a message posted now
+    // arrives after them.
+    inline bool deliverPostedMessages()
+    {
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        return runUntil ([delivered] { return *delivered; });
+    }
+
+    // Puts a component on the desktop in a window of its own and waits until
+    // the X server shows it (only then do the pointer and the keyboard focus
+    // reach it).
+    inline bool showOnDesktop (juce::Component& c, juce::Point<int> topLeft = {})
+    {
+        c.setTopLeftPosition (topLeft);
+        c.addToDesktop (0);
+        c.setVisible (true);
+        return runUntil ([&c]
+        {
+            auto* peer = c.getPeer();
+            return peer != nullptr && ScreenState::isViewable (peer->getNativeHandle());
+        });
     }
 
     // A mouse event for calling a component's handlers directly. For a drag,

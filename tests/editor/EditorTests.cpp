@@ -108,11 +108,8 @@ namespace
         void showOnScreen()
         {
             screenLock = std::make_unique<EditorTest::ScreenLock>();
-            editor->setTopLeftPosition (0, 0);
-            editor->addToDesktop (0);
-            editor->setVisible (true);
+            ASSERT_TRUE (EditorTest::showOnDesktop (*editor)) << "the editor's window never showed";
             editor->toFront (true);
-            EditorTest::runFor (200);
         }
 
         template <typename Child>
@@ -356,7 +353,7 @@ TEST_F (EditorShell, TheTooltipWindowShowsATipAfterSevenHundredMilliseconds)
     ASSERT_NE (clock.enteredAt, 0u);
     const auto hoverStart = clock.enteredAt;
 
-    ASSERT_TRUE (EditorTest::runUntil ([&] { return tooltips->isVisible(); }, 5000)) << "no tip shown";
+    ASSERT_TRUE (EditorTest::runUntil ([&] { return tooltips->isVisible(); })) << "no tip shown";
     const auto shownAfter = (int) (juce::Time::getMillisecondCounter() - hoverStart);
 
     // The window polls every 123 ms, so the tip shows from 700 ms on, about
@@ -411,11 +408,13 @@ TEST (EditorLifetime, OpeningAndClosingTwentyTimesWhileRenderingLeavesNothingBeh
 
     const auto grown = CheckedBuild::heapBytesInUse() > start ? CheckedBuild::heapBytesInUse() - start : 0;
 
+    // The render thread has to have run beside the editors (a loaded machine
+    // may have given it little time so far).
+    EXPECT_TRUE (EditorTest::runUntil ([&render] { return render.blocksRendered.load() > 20; }));
     EXPECT_TRUE (render.stopThread (5000));
     processor.releaseResources();
     processor.setPlayHead (nullptr);
 
-    EXPECT_GT (render.blocksRendered.load(), 20);
     // The allocator's own bookkeeping grows a little over the first opens and
     // then levels off (a few kilobytes); an editor, or a fifth of one, left
     // behind on every open would add up to four editors' worth or more.

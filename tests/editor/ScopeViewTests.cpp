@@ -171,7 +171,7 @@ TEST_F (ScopeViewTest, TheViewTakesBlocksByItselfAtThirtyPerSecond)
         pushConstantBlock (queue, v);
 
     // Four ticks of 33 ms each.
-    EXPECT_TRUE (EditorTest::runUntil ([this] { return queue.getNumWaiting() == 0; }, 1000));
+    EXPECT_TRUE (EditorTest::runUntil ([this] { return queue.getNumWaiting() == 0; }));
     EXPECT_EQ (view.getTimerInterval(), 1000 / 30);
 }
 

@@ -92,26 +92,27 @@ TEST (CustomWidgetsInAWindow, FollowTheRealMousePointer)
     juce::Component window;
     CustomSlider knob;
     CustomLabel caption;
-    window.setBounds (0, 0, 200, 120);
+    window.setSize (200, 120);
     window.addAndMakeVisible (knob);
     window.addAndMakeVisible (caption);
     knob.setBounds (20, 20, 56, 40);
     caption.setBounds (20, 60, 56, 16);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    EditorTest::runFor (100);
+    ASSERT_TRUE (EditorTest::showOnDesktop (window)) << "the window never showed";
 
     // JUCE sends the pointer warp to the X server with the next flush, which
-    // a repaint brings about.
+    // a repaint brings about; the warp is repeated until the pointer arrives.
     auto moveTo = [&] (juce::Point<int> p, juce::Component* expectedUnderMouse)
     {
-        juce::Desktop::setMousePosition (window.localPointToGlobal (p));
         const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
         EXPECT_TRUE (EditorTest::runUntil ([&]
         {
+            if (mouse.getComponentUnderMouse() == expectedUnderMouse)
+                return true;
+
+            juce::Desktop::setMousePosition (window.localPointToGlobal (p));
             window.repaint();
-            return mouse.getComponentUnderMouse() == expectedUnderMouse;
-        }, 2000));
+            return false;
+        }));
     };
 
     moveTo ({ 48, 40 }, &knob);

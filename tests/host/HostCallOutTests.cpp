@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../editor/EditorTestSupport.h"
+#include "HostScreen.h"
 #include "HostSupport.h"
 #include "StandaloneXErrors.h"
 
@@ -87,34 +88,33 @@ TEST (RealHostEditor, ACallOutOpenedInThePluginsWindowStaysOpen)
     ASSERT_NE (editor, nullptr);
 
     juce::DocumentWindow window ("Velmora host", juce::Colours::black, 0);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (40, 40);
-    window.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    ASSERT_TRUE (HostScreen::showInWindow (window, *editor, { 40, 40 })) << "the plug-in's view never showed";
 
     ASSERT_EQ (countCallOutWindows (display.get()), 0);
     const auto button = editor->getScreenPosition() + envelope1DestinationButton;
     clickAt (display.get(), button);
 
-    ASSERT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 1; }, 3000))
+    ASSERT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 1; }))
         << "no call-out opened";
 
     // JUCE checks every 200 ms whether the process still has the focus and
     // closes the box when it thinks not.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    // (Waiting for nothing to happen: a loaded machine can only make this
+    // check see less, never fail it wrongly.)
+    EditorTest::runFor (500);
     EXPECT_EQ (countCallOutWindows (display.get()), 1) << "the call-out closed by itself";
 
     // A click on the button while the box is open closes it and opens none.
     clickAt (display.get(), button);
-    EXPECT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 0; }, 3000));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    EXPECT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 0; }));
+    EditorTest::runFor (400);
     EXPECT_EQ (countCallOutWindows (display.get()), 0);
 
     // Open again, then close the view with the box open.
     clickAt (display.get(), button);
-    EXPECT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 1; }, 3000));
+    EXPECT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 1; }));
 
     window.clearContentComponent();
     editor.reset();
-    EXPECT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 0; }, 3000));
+    EXPECT_TRUE (EditorTest::runUntil ([&] { return countCallOutWindows (display.get()) == 0; }));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../editor/EditorTestSupport.h"
+#include "HostScreen.h"
 #include "HostSupport.h"
 #include "StandaloneXErrors.h"
 
@@ -26,15 +27,13 @@ TEST (RealHostEditor, OpensAt1456By536AndClosesCleanly)
         ASSERT_NE (editor, nullptr);
 
         juce::DocumentWindow window ("Velmora host", juce::Colours::black, 0);
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        ASSERT_TRUE (HostScreen::showInWindow (window, *editor, { 0, 0 })) << "the plug-in's view never showed";
 
         EXPECT_EQ (editor->getWidth(), 1456);
         EXPECT_EQ (editor->getHeight(), 536);
 
         window.clearContentComponent();
         editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EditorTest::runFor (20);
     }
 }

@@ -45,7 +45,7 @@ namespace
         juce::Component::SafePointer<juce::AlertWindow> clickAbout()
         {
             panel->aboutButton.triggerClick();
-            EXPECT_TRUE (EditorTest::runUntil ([this] { return panel->getAboutBox() != nullptr; }, 1000));
+            EXPECT_TRUE (EditorTest::runUntil ([this] { return panel->getAboutBox() != nullptr; }));
             return panel->getAboutBox();
         }
 
@@ -169,7 +169,7 @@ TEST_F (InformationPanel, InitOnDefaultsSendsNoParameterChangeButStillRefreshesT
     processor.addListener (&refresh);
 
     panel->initButton.triggerClick();
-    EditorTest::runFor (20);
+    ASSERT_TRUE (EditorTest::deliverPostedMessages());
 
     EXPECT_TRUE (log.events.empty()) << log.describe();
     EXPECT_GE (refresh.refreshes, 1);
@@ -183,7 +183,7 @@ TEST_F (InformationPanel, TheTempoReadoutFollowsTheHostWithinATick)
     EXPECT_EQ (panel->tempoReadout.getText(), "120.00 BPM");
 
     VelmoraAudioProcessor::storeHostTempo (97.5);
-    ASSERT_TRUE (EditorTest::runUntil ([this] { return panel->tempoReadout.getText() == "97.50 BPM"; }, 2000));
+    ASSERT_TRUE (EditorTest::runUntil ([this] { return panel->tempoReadout.getText() == "97.50 BPM"; }));
 
     // One tick is all it takes.
     VelmoraAudioProcessor::storeHostTempo (140.0);
@@ -228,13 +228,12 @@ TEST_F (InformationPanel, TheAboutBoxOpensOnceAndClosesWithThePanel)
 
     // A second click brings the same box forward.
     panel->aboutButton.triggerClick();
-    EditorTest::runFor (50);
+    ASSERT_TRUE (EditorTest::deliverPostedMessages());
     EXPECT_EQ (panel->getAboutBox(), box.getComponent());
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
 
     panel.reset();
-    EditorTest::runFor (50);
-    EXPECT_EQ (box.getComponent(), nullptr);
+    EXPECT_TRUE (EditorTest::runUntil ([&box] { return box == nullptr; }));
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
@@ -256,6 +255,6 @@ TEST_F (InformationPanel, CloseDismissesTheAboutBox)
     EXPECT_EQ (close->getButtonText(), "Close");
     close->triggerClick();
 
-    EXPECT_TRUE (EditorTest::runUntil ([&box] { return box == nullptr; }, 2000));
+    EXPECT_TRUE (EditorTest::runUntil ([&box] { return box == nullptr; }));
     EXPECT_EQ (panel->getAboutBox(), nullptr);
 }

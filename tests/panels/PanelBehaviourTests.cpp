@@ -376,14 +376,14 @@ TEST_F (Panels, TogglesClickedByTheUserWriteTheirStateAsOneGesture)
 
     // Oscillator 4's filter type is a choice: off is "LP 6dB", on is "HP 6dB".
     oscillator4.filterType.triggerClick();
-    EditorTest::runFor (20);   // a click is delivered as a message
+    ASSERT_TRUE (EditorTest::deliverPostedMessages());   // a click is delivered as a message
     EXPECT_TRUE (log.isOneGestureOn (27)) << log.describe();
     EXPECT_EQ (processor.oscillator4Parameters.filterType->getIndex(), 1);
     EXPECT_TRUE (oscillator4.filterType.getToggleState());
 
     log.clear();
     oscillator4.filterType.triggerClick();
-    EditorTest::runFor (20);
+    ASSERT_TRUE (EditorTest::deliverPostedMessages());
     EXPECT_TRUE (log.isOneGestureOn (27)) << log.describe();
     EXPECT_EQ (processor.oscillator4Parameters.filterType->getIndex(), 0);
 }

@@ -168,8 +168,7 @@ namespace PanelTest
             for (auto* page : hiddenPages)
                 page->setVisible (true);
 
-            panel.addToDesktop (0);
-            panel.setVisible (true);
+            EXPECT_TRUE (EditorTest::showOnDesktop (panel, panel.getPosition())) << "the panel's window never showed";
         }
 
         ~OnScreen()

@@ -23,7 +23,7 @@ namespace
     {
         ASSERT_NE (box.getCurrentTextEditor(), nullptr);
         box.getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (EditorTest::runUntil ([&box] { return box.getCurrentTextEditor() == nullptr; }, 2000));
+        ASSERT_TRUE (EditorTest::runUntil ([&box] { return box.getCurrentTextEditor() == nullptr; }));
     }
 
     // Types into a slider's text box as a user does: a click opens it, the
