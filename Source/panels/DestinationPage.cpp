@@ -163,7 +163,7 @@ void DestinationPage::setUpPage (PanelBase& panel, AnotherCustomSliderUI& knobLo
             const auto& range = depth->getNormalisableRange();
             knob.setRange (range.start, range.end, 0.01);
             knob.setValue (depth->get(), juce::dontSendNotification);
-            knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 16);
+            PanelBase::setUpTextBox (knob, 64, 16);
             knob.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
 
             if (! isTranspose (d))

@@ -72,7 +72,7 @@ LFOComponent::LFOComponent (VelmoraAudioProcessor& p, LFOParameters& g, const ju
     resetPoint.setLookAndFeel (&getSliderLookAndFeel());
     resetPoint.setRange (0.0, 1.0, 0.01);
     resetPoint.setValue ((double) group->resetPoint->get(), juce::dontSendNotification);
-    resetPoint.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 16);
+    setUpTextBox (resetPoint, 56, 16);
     resetPoint.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
     resetPoint.setColour (juce::Slider::thumbColourId, juce::Colour (PanelColours::knobThumb));
     resetPoint.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (PanelColours::text));

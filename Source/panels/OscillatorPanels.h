@@ -13,6 +13,7 @@ class ToneOscillatorComponent : public EditableCaptionPanel
 public:
     ToneOscillatorComponent (VelmoraAudioProcessor&, ToneOscillatorParameters&, const juce::String& title,
                              juce::Colour titleColour);
+    ~ToneOscillatorComponent() override { stopTimer(); }   // no tick may reach the widgets as they go
 
     // Read-only access for tests and tools.
     enum Caption { title, transposeCaption, phaseCaption, waveformCaption, waveshaperCaption, shapeCaption,
@@ -50,6 +51,7 @@ class Oscillator3Component : public EditableCaptionPanel
 {
 public:
     Oscillator3Component (VelmoraAudioProcessor&, Oscillator3Parameters&);
+    ~Oscillator3Component() override { stopTimer(); }   // no tick may reach the widgets as they go
 
     enum Caption { title, waveformCaption, transposeCaption, phaseCaption, panCaption, levelCaption, numLabels };
 
@@ -72,6 +74,7 @@ class Oscillator4Component : public EditableCaptionPanel
 {
 public:
     Oscillator4Component (VelmoraAudioProcessor&, Oscillator4Parameters&);
+    ~Oscillator4Component() override { stopTimer(); }   // no tick may reach the widgets as they go
 
     enum Caption { title, cutoffCaption, panCaption, levelCaption, numLabels };
 

@@ -432,7 +432,7 @@ void PanelBase::setUpBar (juce::Slider& bar, juce::RangedAudioParameter& paramet
     bar.setLookAndFeel (&getSliderLookAndFeel());
     bar.setSliderStyle (juce::Slider::LinearBarVertical);
     setUpRange (bar, parameter);
-    bar.setTextBoxStyle (juce::Slider::TextBoxBelow, false, options.textBoxWidth, options.textBoxHeight);
+    setUpTextBox (bar, options.textBoxWidth, options.textBoxHeight);
 
     if (! options.snapsToMousePosition)
         bar.setSliderSnapsToMousePosition (false);
@@ -445,8 +445,6 @@ void PanelBase::setUpBar (juce::Slider& bar, juce::RangedAudioParameter& paramet
     if (options.suffix.isNotEmpty())
         bar.setTextValueSuffix (options.suffix);
 
-    bar.valueFromTextFunction = PanelParameter::readSliderText;
-
     bar.setColour (juce::Slider::trackColourId, juce::Colour (PanelColours::barTrack));
     bar.setColour (juce::Slider::textBoxTextColourId, juce::Colour (PanelColours::text));
     bar.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (PanelColours::textBoxBackground));
@@ -454,6 +452,12 @@ void PanelBase::setUpBar (juce::Slider& bar, juce::RangedAudioParameter& paramet
     bar.addListener (this);
     bind (bar, parameter);
     addAndPlace (bar, bounds);
+}
+
+void PanelBase::setUpTextBox (juce::Slider& slider, int width, int height)
+{
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, width, height);
+    slider.valueFromTextFunction = PanelParameter::readSliderText;
 }
 
 void PanelBase::configureComboBox (juce::ComboBox& box, juce::AudioParameterChoice& parameter,

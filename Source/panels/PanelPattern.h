@@ -195,6 +195,10 @@ public:
     // set-up and its place are the caller's.
     void bindSlider (juce::Slider&, juce::RangedAudioParameter&);
 
+    // A value text box below the slider, editable, that reads typed text as
+    // every text box of the editor does (PanelParameter::readSliderText).
+    static void setUpTextBox (juce::Slider&, int width, int height);
+
     // The button glyph with a colour laid over it, decoded through JUCE's
     // image cache.
     static std::unique_ptr<juce::Drawable> makeOverlaidImage (PanelImage, juce::Colour);

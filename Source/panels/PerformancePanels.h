@@ -14,6 +14,7 @@ class GlideComponent : public PanelFrame
 {
 public:
     explicit GlideComponent (GlideParameters&);
+    ~GlideComponent() override { stopTimer(); }   // no tick may reach the widgets as they go
 
     // Half of the Time slider's drag travel is this many milliseconds.
     static constexpr double timeMidPoint = 500.0;
@@ -37,6 +38,7 @@ class VoicingComponent : public PanelFrame
 {
 public:
     VoicingComponent (VelmoraAudioProcessor&, VoicingParameters&);
+    ~VoicingComponent() override { stopTimer(); }   // no tick may reach the widgets as they go
 
     // After the copy-back, shows the Voices slider in poly play and the
     // Legato toggle in mono play, whoever switched the mode.
@@ -68,6 +70,7 @@ class UnisonComponent : public PanelFrame
 {
 public:
     UnisonComponent (VelmoraAudioProcessor&, UnisonParameters&);
+    ~UnisonComponent() override { stopTimer(); }   // no tick may reach the widgets as they go
 
     void resized() override;
     void buttonClicked (juce::Button*) override;
@@ -105,6 +108,7 @@ class PitchwheelComponent : public PanelFrame
 {
 public:
     PitchwheelComponent (VelmoraAudioProcessor&, PitchwheelParameters&);
+    ~PitchwheelComponent() override { stopTimer(); }   // no tick may reach the widgets as they go
 
 private:
     VelmoraAudioProcessor* processor;

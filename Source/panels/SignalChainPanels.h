@@ -11,6 +11,7 @@ class DriveComponent : public EditableCaptionPanel
 {
 public:
     DriveComponent (VelmoraAudioProcessor&, DriveParameters&);
+    ~DriveComponent() override { stopTimer(); }   // no tick may reach the widgets as they go
 
     enum Caption { title, gainCaption, backwardCaption, numLabels };
 
@@ -31,6 +32,7 @@ class FilterComponent : public EditableCaptionPanel
 {
 public:
     FilterComponent (VelmoraAudioProcessor&, FilterParameters&);
+    ~FilterComponent() override { stopTimer(); }   // no tick may reach the widgets as they go
 
     enum Caption { title, typeCaption, cutoffCaption, resonanceCaption, gainCaption, mixCaption, numLabels };
 
@@ -53,6 +55,7 @@ class OutputComponent : public EditableCaptionPanel
 {
 public:
     explicit OutputComponent (OutputParameters&);
+    ~OutputComponent() override { stopTimer(); }   // no tick may reach the widgets as they go
 
     enum Caption { title, gainCaption, numLabels };
 

@@ -1,5 +1,6 @@
 #include "DestinationPage.h"
 #include "EnvelopePanels.h"
+#include "LFOPanels.h"
 #include "PanelTestSupport.h"
 
 namespace D = ModulationDestination;
@@ -316,6 +317,66 @@ TEST_F (DestinationPages, TypedValuesAreClampedAndShownWithTwoDecimals)
         EXPECT_EQ (textBox->getText(), row.shown);
         EXPECT_TRUE (log.isOneGestureOn (page.getDepth (row.destination)->getParameterID().getIntValue()))
             << log.describe();
+    }
+}
+
+// Every text box reads typed text alike: the leading number, and text that
+// reads as infinite or not-a-number counts as text without a number (0). So a
+// run of digits too long for a double stores 0 rather than the range's end.
+TEST_F (DestinationPages, TextBoxesOfTheCallOutPagesReadANonFiniteNumberAsZero)
+{
+    Envelope1Component envelope (processor, processor.envelope1Parameters);
+    LFO1Component lfo (processor, processor.lfo1Parameters);
+    auto& depth = *envelope.destinations.getDepth (D::filterMix);
+    auto& resetPoint = *processor.lfo1Parameters.resetPoint;
+    const auto nines = juce::String::repeatedString ("9", 400);
+
+    struct Box { const char* name; juce::Slider& slider; juce::AudioParameterFloat& parameter;
+                 juce::Timer& panel; double start; };
+    const Box boxes[] {
+        { "depth", *envelope.destinations.getKnob (D::filterMix), depth, envelope, 50.0 },
+        { "reset point", lfo.resetPoint, resetPoint, lfo, 0.5 },
+    };
+
+    // What each box stores; "1e400" reads as its leading number 1, as every
+    // slider's text box reads it.
+    const struct { juce::String typed; double depth, resetPoint; } rows[] {
+        { nines,          0.0,  0.0 },
+        { "-" + nines,    0.0,  0.0 },
+        { "1e400",        1.0,  1.0 },
+        { "-1e400",      -1.0,  0.0 },
+        { "inf",          0.0,  0.0 },
+        { "-inf",         0.0,  0.0 },
+        { "nan",          0.0,  0.0 },
+    };
+
+    for (auto& box : boxes)
+    {
+        auto* textBox = textBoxOf (box.slider);
+        ASSERT_NE (textBox, nullptr) << box.name;
+
+        for (auto& row : rows)
+        {
+            SCOPED_TRACE (juce::String (box.name) + ": " + row.typed.substring (0, 12));
+            const auto expected = &box.parameter == &depth ? row.depth : row.resetPoint;
+
+            for (const auto start : { box.start, expected })
+            {
+                PanelTest::setFromHost (box.parameter, start);
+                box.panel.timerCallback();
+
+                PanelTest::ParameterLog log (processor);
+                textBox->setText (row.typed, juce::sendNotificationSync);
+                EXPECT_NEAR (box.parameter.get(), expected, 1.0e-6);
+
+                // One gesture where the value changes, nothing where it is
+                // already stored.
+                if (start != expected)
+                    EXPECT_TRUE (log.isOneGestureOn (box.parameter.getParameterID().getIntValue())) << log.describe();
+                else
+                    EXPECT_TRUE (log.events.empty()) << log.describe();
+            }
+        }
     }
 }
 
