@@ -1,7 +1,7 @@
 #include "Voice.h"
 
+#include "HostTempo.h"
 #include "NoteValues.h"
-#include "PluginProcessor.h"
 #include "VectorPath.h"
 #include "VoiceMath.h"
 
@@ -722,7 +722,7 @@ void Voice::renderRunningLfo (int i, double rate) noexcept
             memo.band = noteValueRateBand ((double) frequency);
 
         step = syncStepOfRateBand (memo.band);
-        const double tempo = VelmoraAudioProcessor::getHostTempo();
+        const double tempo = HostTempo::get();
         const auto tempoKey = bitsOf (tempo);
 
         if (! memo.phaseValid || ! memo.phaseSynchronised || memo.phaseKey != bitsOf (step)
@@ -784,7 +784,7 @@ void Voice::renderRunningLfo (int i, double rate) noexcept
         // Slew towards the previous sample's random value. The one-pole's
         // coefficient is held at 1: above it the held value would overshoot.
         const float slewTime = synchronised
-                                   ? step * 6283.1855f * width / VelmoraAudioProcessor::getHostTempo()
+                                   ? step * 6283.1855f * width / HostTempo::get()
                                    : width * 6283.1855f / frequency;
         float held = lfoHeldRaw[i];
 

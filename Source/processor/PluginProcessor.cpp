@@ -1,11 +1,10 @@
 #include "PluginProcessor.h"
+#include "HostTempo.h"
 #include "PluginEditor.h"
 #include "Sound.h"
 #include "Voice.h"
 
 #include <cmath>
-
-std::atomic<float> VelmoraAudioProcessor::hostTempo { 120.0f };
 
 //==============================================================================
 VelmoraAudioProcessor::VelmoraAudioProcessor()
@@ -79,23 +78,20 @@ bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 }
 
 //==============================================================================
+// The tempo itself lives with the engine, whose voices read it.
 float VelmoraAudioProcessor::getHostTempo() noexcept
 {
-    return hostTempo.load (std::memory_order_relaxed);
+    return HostTempo::get();
 }
 
 bool VelmoraAudioProcessor::storeHostTempo (double bpm) noexcept
 {
-    if (! std::isfinite (bpm) || bpm <= 0.0 || bpm > 100000.0)
-        return false;
-
-    hostTempo.store ((float) bpm, std::memory_order_relaxed);
-    return true;
+    return HostTempo::store (bpm);
 }
 
 void VelmoraAudioProcessor::resetHostTempo() noexcept
 {
-    hostTempo.store (120.0f, std::memory_order_relaxed);
+    HostTempo::reset();
 }
 
 void VelmoraAudioProcessor::setUnisonPage (int index, int page)

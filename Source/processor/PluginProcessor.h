@@ -40,7 +40,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // The host tempo in beats per minute, shared by every instance in the
-    // process: 120 until a host reports one.
+    // process: 120 until a host reports one (kept by HostTempo).
     static float getHostTempo() noexcept;
 
     // Stores a tempo reported by a host. Only a finite tempo above 0 and at
@@ -116,8 +116,6 @@ private:
     // The Unison panel's page: 0 shows oscillators 1-2, 1 shows 3-4. Read and
     // written from the message thread, the host's state thread and preparation.
     std::atomic<int> unisonDisplayPage { 0 };
-
-    static std::atomic<float> hostTempo;
 
     // The host's MIDI moved to the doubled rate: an event at host sample p is
     // handled at sample 2p. Reserved in prepareToPlay so blocks never allocate.
