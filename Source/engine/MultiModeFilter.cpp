@@ -129,9 +129,9 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
         return run (heldPlan, result);
     }
 
-    const auto plan = makePlan (keyfollow, transpose, type, numOutputChannels, smoothedCutoffNote, smoothedResonance,
-                                smoothedGain, smoothedMix, cutoffModulation, resonanceModulation, gainModulation,
-                                mixModulation, noteNumber, pitchBend, sampleRate);
+    const auto plan = makePlan ({ keyfollow, transpose, type, numOutputChannels, smoothedCutoffNote, smoothedResonance,
+                                  smoothedGain, smoothedMix, cutoffModulation, resonanceModulation, gainModulation,
+                                  mixModulation, noteNumber, pitchBend, sampleRate });
 
     if (settingsHeld)
     {
@@ -157,38 +157,56 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
     return run (plan, result);
 }
 
-MultiModeFilter::Plan MultiModeFilter::makePlan (bool keyfollow, float transpose, int type, int numOutputChannels,
-                                                 juce::SmoothedValue<float>& smoothedCutoffNote,
-                                                 juce::SmoothedValue<float>& smoothedResonance,
-                                                 juce::SmoothedValue<float>& smoothedGain,
-                                                 juce::SmoothedValue<float>& smoothedMix,
-                                                 float cutoffModulation, float resonanceModulation,
-                                                 float gainModulation, float mixModulation,
-                                                 float noteNumber, float pitchBend, double sampleRate) noexcept
+MultiModeFilter::Plan MultiModeFilter::makePlan (const PlanInputs& in) noexcept
 {
     Plan plan;
 
     // Settings shared by both channels.
-    const auto mix = (float) juce::jlimit (0.0, 1.0, 0.01 * (double) mixModulation + (double) smoothedMix.getNextValue());
+    const auto mix = (float) juce::jlimit (0.0, 1.0, 0.01 * (double) in.mixModulation + (double) in.smoothedMix.getNextValue());
 
     // The resonance ramps twice as fast as the other settings.
-    const auto resonance = (float) (0.01 * (double) resonanceModulation + (double) smoothedResonance.getNextValue());
-    smoothedResonance.getNextValue();
+    const auto resonance = (float) (0.01 * (double) in.resonanceModulation + (double) in.smoothedResonance.getNextValue());
+    in.smoothedResonance.getNextValue();
+    updateResonance (resonance);
 
-    if (! resonanceValid || bitsOf (resonance) != resonanceKey)
-    {
-        const auto q = juce::jlimit (1.0f, 100.0f, (float) padeExp (4.60517018598 * (double) resonance));
-        q12 = 0.70710677f * q;
-        q24 = 0.54119605f * q;
-        k = 1.0 / (double) q12;
-        k24 = 1.0 / (double) q24;
-        resonanceKey = bitsOf (resonance);
-        resonanceValid = true;
-    }
+    const auto gainDb = (float) juce::jlimit (-24.0, 24.0, 0.24 * (double) in.gainModulation
+                                                            + (double) in.smoothedGain.getNextValue());
+    auto cutoff = cutoffOfSettings (in);
+    const int numChannels = juce::jmin (in.numOutputChannels, 2);
+    const double sampleRate = in.sampleRate;
 
-    const auto gainDb = (float) juce::jlimit (-24.0, 24.0, 0.24 * (double) gainModulation + (double) smoothedGain.getNextValue());
+    // A rate that cannot hold a filter is a caller fault; pass the signal on
+    // and keep the sections rather than let a NaN into them.
+    if (numChannels <= 0 || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return plan;
 
-    const float semitones = smoothedCutoffNote.getNextValue() - 69.0f + cutoffModulation * 1.195894f;
+    cutoff = juce::jlimit (20.0f, 20000.0f, cutoff);
+    cutoff = juce::jmin (cutoff, maxCutoffToRate * (float) sampleRate);
+
+    setSections (plan, in.type, tangentOf (cutoff, sampleRate), gainDb);
+    plan.numChannels = numChannels;
+    plan.mix = mix;
+    return plan;
+}
+
+forcedinline void MultiModeFilter::updateResonance (float resonance) noexcept
+{
+    if (resonanceValid && bitsOf (resonance) == resonanceKey)
+        return;
+
+    const auto q = juce::jlimit (1.0f, 100.0f, (float) padeExp (4.60517018598 * (double) resonance));
+    q12 = 0.70710677f * q;
+    q24 = 0.54119605f * q;
+    k = 1.0 / (double) q12;
+    k24 = 1.0 / (double) q24;
+    resonanceKey = bitsOf (resonance);
+    resonanceValid = true;
+}
+
+// The cutoff of the smoothed note and its modulation, with the key follow.
+forcedinline float MultiModeFilter::cutoffOfSettings (const PlanInputs& in) noexcept
+{
+    const float semitones = in.smoothedCutoffNote.getNextValue() - 69.0f + in.cutoffModulation * 1.195894f;
 
     if (! semitonesValid || bitsOf (semitones) != semitonesKey)
     {
@@ -199,19 +217,14 @@ MultiModeFilter::Plan MultiModeFilter::makePlan (bool keyfollow, float transpose
 
     auto cutoff = cutoffOfSemitones;
 
-    if (keyfollow)
-        cutoff = cutoff * keyFollowFactor (pitchBend + noteNumber + transpose);
+    if (in.keyfollow)
+        cutoff = cutoff * keyFollowFactor (in.pitchBend + in.noteNumber + in.transpose);
 
-    const int numChannels = juce::jmin (numOutputChannels, 2);
+    return cutoff;
+}
 
-    // A rate that cannot hold a filter is a caller fault; pass the signal on
-    // and keep the sections rather than let a NaN into them.
-    if (numChannels <= 0 || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
-        return plan;
-
-    cutoff = juce::jlimit (20.0f, 20000.0f, cutoff);
-    cutoff = juce::jmin (cutoff, maxCutoffToRate * (float) sampleRate);
-
+forcedinline double MultiModeFilter::tangentOf (float cutoff, double sampleRate) noexcept
+{
     if (! tangentValid || bitsOf (cutoff) != tangentCutoffKey || bitsOf (sampleRate) != tangentRateKey)
     {
         const double w = (double) cutoff * 3.1415927410125732 / sampleRate;
@@ -221,120 +234,125 @@ MultiModeFilter::Plan MultiModeFilter::makePlan (bool keyfollow, float transpose
         tangentValid = true;
     }
 
-    const double t = tangent;
+    return tangent;
+}
 
+// The coefficients of the first section (both channels share them) and, for
+// the 24 dB types, of the second, with the output weights of each.
+forcedinline void MultiModeFilter::setSections (Plan& plan, int type, double t, float gainDb) noexcept
+{
     // The gain's amplitude only matters to the peak and the two shelves.
-    double a = 0.0, sqrtA = 0.0;
+    double a = 0.0;
 
     if (type == peak12 || type == lowShelf12 || type == highShelf12)
     {
-        if (! gainValid || bitsOf (gainDb) != gainKey)
-        {
-            gainA = padeExp (0.05756462732485115 * (double) gainDb);
-            gainSqrtA = std::sqrt (gainA);
-            gainKey = bitsOf (gainDb);
-            gainValid = true;
-        }
-
+        updateGainAmplitude (gainDb);
         a = gainA;
-        sqrtA = gainSqrtA;
     }
 
-    // The coefficients of the first section (both channels share them) and,
-    // for the 24 dB types, of the second.
-    const FilterCoefficients* firstCoefficients = nullptr;
-    const FilterCoefficients* secondCoefficients = nullptr;
-    double w0 = 0.0, w1 = 0.0, w2 = 1.0, v0 = 0.0, v1 = 0.0, v2 = 1.0;
+    auto weights = [&plan] (double w0, double w1, double w2)
+    {
+        plan.w0 = w0; plan.w1 = w1; plan.w2 = w2;
+    };
 
     switch (type)
     {
         case lowPass24:
-            firstCoefficients = &firstMemo.get (t, k24);
-            secondCoefficients = &secondMemo.get (t, secondSectionDamping);
+            plan.first = &firstMemo.get (t, k24);
+            plan.second = &secondMemo.get (t, secondSectionDamping);
             break;
 
         case bandPass12:
-            firstCoefficients = &firstMemo.get (t, k);
-            w0 = 0.0; w1 = 1.0; w2 = 0.0;
+            plan.first = &firstMemo.get (t, k);
+            weights (0.0, 1.0, 0.0);
             break;
 
         case highPass12:
-            firstCoefficients = &firstMemo.get (t, k);
-            w0 = 1.0; w1 = -k; w2 = -1.0;
+            plan.first = &firstMemo.get (t, k);
+            weights (1.0, -k, -1.0);
             break;
 
         case highPass24:
-            firstCoefficients = &firstMemo.get (t, k24);
-            secondCoefficients = &secondMemo.get (t, secondSectionDamping);
-            w0 = 1.0; w1 = -k24; w2 = -1.0;
-            v0 = 1.0; v1 = -secondSectionDamping; v2 = -1.0;
+            plan.first = &firstMemo.get (t, k24);
+            plan.second = &secondMemo.get (t, secondSectionDamping);
+            weights (1.0, -k24, -1.0);
+            plan.v0 = 1.0; plan.v1 = -secondSectionDamping; plan.v2 = -1.0;
             break;
 
         case notch12:
-            firstCoefficients = &firstMemo.get (t, k);
-            w0 = 1.0; w1 = -k; w2 = 0.0;
+            plan.first = &firstMemo.get (t, k);
+            weights (1.0, -k, 0.0);
             break;
 
         case peak12:
-        {
-            if (! peakValid || resonanceKey != peakResonanceKey || gainKey != peakGainKey)
-            {
-                kPeak = 1.0 / ((double) q12 * a);
-                peakResonanceKey = resonanceKey;
-                peakGainKey = gainKey;
-                peakValid = true;
-            }
-
-            firstCoefficients = &firstMemo.get (t, kPeak);
-            w0 = 1.0; w1 = kPeak * (a * a - 1.0); w2 = 0.0;
+            updatePeakDamping();
+            plan.first = &firstMemo.get (t, kPeak);
+            weights (1.0, kPeak * (a * a - 1.0), 0.0);
             break;
-        }
 
         case allPass12:
-            firstCoefficients = &firstMemo.get (t, k);
-            w0 = 1.0; w1 = -2.0 * k; w2 = 0.0;
+            plan.first = &firstMemo.get (t, k);
+            weights (1.0, -2.0 * k, 0.0);
             break;
 
         case lowShelf12:
         case highShelf12:
         {
             const bool high = type == highShelf12;
-
-            if (! shelfValid || high != shelfHigh || bitsOf (t) != shelfTangentKey || bitsOf (sqrtA) != shelfSqrtAKey)
-            {
-                shelfG = high ? t * sqrtA : t / sqrtA;
-                shelfHigh = high;
-                shelfTangentKey = bitsOf (t);
-                shelfSqrtAKey = bitsOf (sqrtA);
-                shelfValid = true;
-            }
-
-            firstCoefficients = &firstMemo.get (shelfG, k);
+            updateShelfCutoff (high, t);
+            plan.first = &firstMemo.get (shelfG, k);
 
             if (high)
-            {
-                w0 = a * a; w1 = k * a * (1.0 - a); w2 = 1.0 - a * a;
-            }
+                weights (a * a, k * a * (1.0 - a), 1.0 - a * a);
             else
-            {
-                w0 = 1.0; w1 = k * (a - 1.0); w2 = a * a - 1.0;
-            }
+                weights (1.0, k * (a - 1.0), a * a - 1.0);
             break;
         }
 
         case lowPass12:
         default:
-            firstCoefficients = &firstMemo.get (t, k);
+            plan.first = &firstMemo.get (t, k);
             break;
     }
+}
 
-    plan.numChannels = numChannels;
-    plan.mix = mix;
-    plan.first = firstCoefficients;
-    plan.second = secondCoefficients;
-    plan.w0 = w0; plan.w1 = w1; plan.w2 = w2;
-    plan.v0 = v0; plan.v1 = v1; plan.v2 = v2;
-    return plan;
+forcedinline void MultiModeFilter::updateGainAmplitude (float gainDb) noexcept
+{
+    if (gainValid && bitsOf (gainDb) == gainKey)
+        return;
+
+    gainA = padeExp (0.05756462732485115 * (double) gainDb);
+    gainSqrtA = std::sqrt (gainA);
+    gainKey = bitsOf (gainDb);
+    gainValid = true;
+}
+
+// The peak's damping, of the resonance and the gain's amplitude.
+forcedinline void MultiModeFilter::updatePeakDamping() noexcept
+{
+    if (peakValid && resonanceKey == peakResonanceKey && gainKey == peakGainKey)
+        return;
+
+    kPeak = 1.0 / ((double) q12 * gainA);
+    peakResonanceKey = resonanceKey;
+    peakGainKey = gainKey;
+    peakValid = true;
+}
+
+// A shelf's cutoff coefficient: the tangent moved by the square root of the
+// gain's amplitude.
+forcedinline void MultiModeFilter::updateShelfCutoff (bool high, double t) noexcept
+{
+    const double sqrtA = gainSqrtA;
+
+    if (shelfValid && high == shelfHigh && bitsOf (t) == shelfTangentKey && bitsOf (sqrtA) == shelfSqrtAKey)
+        return;
+
+    shelfG = high ? t * sqrtA : t / sqrtA;
+    shelfHigh = high;
+    shelfTangentKey = bitsOf (t);
+    shelfSqrtAKey = bitsOf (sqrtA);
+    shelfValid = true;
 }
 
 MultiModeFilter::StereoSample MultiModeFilter::run (const Plan& plan, StereoSample result) noexcept

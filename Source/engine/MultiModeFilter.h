@@ -161,11 +161,32 @@ private:
         int numChannels = 0;
     };
 
-    Plan makePlan (bool keyfollow, float transpose, int type, int numOutputChannels,
-                   juce::SmoothedValue<float>& smoothedCutoffNote, juce::SmoothedValue<float>& smoothedResonance,
-                   juce::SmoothedValue<float>& smoothedGain, juce::SmoothedValue<float>& smoothedMix,
-                   float cutoffModulation, float resonanceModulation, float gainModulation, float mixModulation,
-                   float noteNumber, float pitchBend, double sampleRate) noexcept;
+    // What the plan of a sample is made from: the switches, the smoothed
+    // settings (each stepped once, the resonance twice), their modulation
+    // sums, the played note and the rate.
+    struct PlanInputs
+    {
+        bool keyfollow;
+        float transpose;
+        int type;
+        int numOutputChannels;
+        juce::SmoothedValue<float>& smoothedCutoffNote;
+        juce::SmoothedValue<float>& smoothedResonance;
+        juce::SmoothedValue<float>& smoothedGain;
+        juce::SmoothedValue<float>& smoothedMix;
+        float cutoffModulation, resonanceModulation, gainModulation, mixModulation;
+        float noteNumber, pitchBend;
+        double sampleRate;
+    };
+
+    Plan makePlan (const PlanInputs& in) noexcept;
+    void updateResonance (float resonance) noexcept;
+    float cutoffOfSettings (const PlanInputs& in) noexcept;
+    double tangentOf (float cutoff, double sampleRate) noexcept;
+    void setSections (Plan& plan, int type, double t, float gainDb) noexcept;
+    void updateGainAmplitude (float gainDb) noexcept;
+    void updatePeakDamping() noexcept;
+    void updateShelfCutoff (bool high, double t) noexcept;
     StereoSample run (const Plan& plan, StereoSample input) noexcept;
    #if defined (__SSE2__)
     void runStereo (const Plan& plan, float* left, float* right, int count) noexcept;
