@@ -108,7 +108,6 @@ void NoiseOscillator::updateUnisonGains (int numVoices, float widthSetting) noex
     gainsValid = true;
 
     const double width = (double) widthSetting;
-    const double centre = numVoices * 0.5 - 0.5;
 
     for (int v = 0; v < numVoices; ++v)
     {
@@ -116,15 +115,7 @@ void NoiseOscillator::updateUnisonGains (int numVoices, float widthSetting) noex
 
         if (numVoices > 1)
         {
-            double d = std::abs ((double) v - centre) / centre;
-
-            if ((numVoices % 2) == 1 && v >= numVoices / 2)
-                d = -d;
-
-            if ((v % 2) == 1)
-                d = -d;
-
-            const double s = d * 0.5;
+            const double s = unisonSideOffset (v, numVoices);
             gainLeft  = (float) (1.0 - (0.5 - s) * width);
             gainRight = (float) (1.0 - (0.5 + s) * width);
         }

@@ -27,6 +27,13 @@ float softClip (float x) noexcept;
     The note events only set per-voice values and start or release the
     envelopes; renderNextBlock does the per-sample work and adds the voice's
     stereo output into the synthesiser's buffer.
+
+    One class in several files: Voice.cpp holds construction, the note events,
+    the end of a voice and the render frame; VoiceModulation.cpp the smoothing,
+    the depth tables, the envelope and LFO sources and the matrix sums;
+    VoiceOscillators.cpp the tone oscillators, their unison paths, noise and
+    the filter run. The steps that the render loop keeps inline are in
+    VoiceSampleSteps.h.
 */
 class Voice : public SynthesiserVoice
 {
@@ -214,6 +221,92 @@ private:
         float left = 0.0f, right = 0.0f;
     };
 
+    // Modulation sources, in the order they add into the sums.
+    enum Source { velocitySource, aftertouchSource, controller1Source, controller2Source,
+                  envelope1Source, envelope2Source, lfo1Source, lfo2Source };
+
+    // Samples whose filter stage waits while the other stages run ahead.
+    static constexpr int deferredRunLength = 32;
+
+    // From this many unison voices on, an oscillator renders them stage by
+    // stage on vectors rather than one voice after the other.
+    static constexpr int minimumVoicesForVectors = 4;
+
+    // From this many destinations on, a source adds into all of them in one
+    // vector pass instead of walking its list.
+    static constexpr int denseSourceThreshold = 10;
+
+    static bool isOn (const juce::AudioParameterBool* p) noexcept    { return p->get(); }
+
+    static constexpr float releaseEndLevel = 0.005f;
+    static constexpr float velocityDeltaDecay = 0.99f;
+
+    // What a render call works out before its first sample and its samples
+    // read, with the samples whose filter stage waits.
+    struct RenderCall
+    {
+        double rate = 0.0;
+        float rateF = 0.0f;
+        int numChannels = 0;
+        float* outputLeft = nullptr;
+        float* outputRight = nullptr;
+
+        bool anyFixedSourceActive = false;   // velocity, aftertouch or a controller has a depth
+        bool filterHeld = false;             // the filter's settings hold for the call
+        bool driveHeld = false;              // the drive's gain holds for the call
+        bool driveFactorValid = false;
+        bool backward = false;               // the drive sits behind the filter
+        bool bypassSilent = false;           // nothing is routed past the filter
+
+        // The phases that may need wrapping in this call.
+        int toWrap[numToneOscillators] {};
+        int numToWrap = 0;
+        bool lfoToWrap[2] {};
+
+        // The oscillators that are on, in order, to the filter or past it.
+        int toFilterSources[4] {}, bypassSources[4] {};
+        int numToFilterSources = 0, numBypassSources = 0;
+
+        // The filter, the drive after it and the output of a sample. While the
+        // filter's settings hold for the call it depends on nothing that the
+        // other stages compute later, so it runs over a run of samples after
+        // them, free of their work between its steps.
+        struct Pending
+        {
+            float filterLeft[deferredRunLength], filterRight[deferredRunLength];
+            Stereo bypass[deferredRunLength];
+            float factor[deferredRunLength], amplitude[deferredRunLength];
+        } pending;
+
+        int numPending = 0, firstPendingIndex = 0;
+    };
+
+    //==============================================================================
+    // Construction: which parameter each tone oscillator, smoothed value and
+    // depth reads.
+    void connectToneOscillators();
+    void connectSmoothedValues();
+    void connectModulationDepths();
+
+    // The render call: set up once, then sample by sample.
+    void endSilentNote (int numSamples) noexcept;
+    void beginRenderCall (RenderCall& call, juce::AudioBuffer<float>& outputBuffer, double rate) noexcept;
+    bool markFilterHeld() noexcept;
+    void planPhaseWrapping (RenderCall& call) const noexcept;
+    void planOutput (RenderCall& call, juce::AudioBuffer<float>& outputBuffer) const noexcept;
+    bool renderSample (RenderCall& call, int sampleIndex) noexcept;   // false once the voice has ended
+    float driveFactorOfSample (RenderCall& call) noexcept;
+    void drivePairs (const RenderCall& call, Stereo& toFilter, Stereo& bypass, float factor) const noexcept;
+    void filterSample (RenderCall& call, Stereo toFilter, Stereo bypass, float factor, float amplitude,
+                       int sampleIndex) noexcept;
+    void finishFiltered (const RenderCall& call, Stereo toFilter, Stereo bypass, float factor, float amplitude,
+                         int sampleIndex) const noexcept;
+    void finishPending (RenderCall& call) noexcept;
+    bool settleEnvelopes() noexcept;   // false once envelope 1 is idle
+    void wrapOscillatorPhases (const RenderCall& call) noexcept;
+    void wrapLfoPhases (const RenderCall& call) noexcept;
+    void advanceEnvelopes (float rate) noexcept;
+
     //==============================================================================
     void rearmSmoothing (double rate);
     void buildDepthTables();
@@ -223,10 +316,23 @@ private:
     // are known to hold still for the rest of this render call.
     bool settingsHeld (int smootherIndex, int destination) const noexcept;
     bool sumQuiet (int destination) const noexcept;   // the sum is zero and stays zero for this call
+    bool sumsQuiet (int firstDestination, int count) const noexcept;
 
+    void planModulationSources() noexcept;   // the envelopes' and LFOs' switches and times
+    void markOffSumsToClear() noexcept;
+    float renderModulationSources (bool fixedSourcesActive, double rate) noexcept;   // envelope 1's value
     float renderEnvelopeSource (int index) noexcept;
     void renderLfoSource (int index, double rate) noexcept;
     void renderRunningLfo (int index, double rate) noexcept;   // for an LFO that is on
+    float updateLfoSteps (int index, double rate, float frequency, bool synchronised, float fadeInTime) noexcept;
+    float lfoWaveValue (int index, float width, bool synchronised, float step, float frequency, double rate) noexcept;
+    float sampleAndHoldValue (int index, float width, bool synchronised, float step, float frequency,
+                              double rate) noexcept;
+
+    void markHeldToneSettings() noexcept;
+    void planToneOscillator (int n, float rateF) noexcept;
+    void renderOscillators (Stereo* outputs) noexcept;   // all four, for one sample
+    void clearToneSums (const ToneOscillator& osc) noexcept;
     ToneSettings readToneSettings (ToneOscillator& osc) noexcept;
     Stereo renderToneOscillator (int n) noexcept;   // for an oscillator that is on
     void prepareUnisonSettings (int n) noexcept;
@@ -236,17 +342,12 @@ private:
     Stereo renderUnisonVoicesInStages (int n, int numVoices, const UnisonSettings& settings) noexcept;
     Stereo renderUnisonVoicesInStagesAvx2 (int n, int numVoices, const UnisonSettings& settings) noexcept;
     Stereo renderUnisonVoicesInStagesBody (int n, int numVoices, const UnisonSettings& settings) noexcept;
+    const float* glideUnisonIncrements (int n, int numVoices, const UnisonSettings& settings, float* glided) noexcept;
 
-    // Samples whose filter stage waits while the other stages run ahead.
-    static constexpr int deferredRunLength = 32;
-
-    // From this many unison voices on, an oscillator renders them stage by
-    // stage on vectors rather than one voice after the other.
-    static constexpr int minimumVoicesForVectors = 4;
     Stereo renderNoiseOscillator() noexcept;
     void renderFilter (Stereo& toFilter, int numChannels) noexcept;
+    void renderFilterRun (float* left, float* right, int count, int numChannels, double rate) noexcept;
 
-    void planToneOscillator (int n, float rateF) noexcept;
     void updateUnisonLayout (ToneOscillator& osc, int voices, float spread, float width) noexcept;
     float targetValueOf (int smootherIndex) const noexcept;
     void setPitchBendFromWheel (int wheelPosition) noexcept;
@@ -369,10 +470,6 @@ private:
     std::uint8_t activeDestinations[numSources][numDestinations] {};
     std::uint32_t activeMasks[numSources][numDestinations] {};   // all ones where the depth is not zero
     int numActive[numSources] {};
-
-    // From this many destinations on, a source adds into all of them in one
-    // vector pass instead of walking its list.
-    static constexpr int denseSourceThreshold = 10;
 
     // Unison start offsets: one generator seeded per note.
     std::random_device randomDevice;

@@ -26,6 +26,24 @@ inline double padeExp (double x) noexcept
 constexpr double semitoneToExponent = 0.057762265046666664;
 
 //==============================================================================
+// Where unison voice v of numVoices (at least 2) sits between the sides, as
+// an offset of -0.5 .. 0.5 from the middle: the outer voices widest, and
+// neighbours on opposite sides. The tone oscillators and the noise share it.
+inline double unisonSideOffset (int v, int numVoices) noexcept
+{
+    const double centre = numVoices * 0.5 - 0.5;
+    double d = std::abs ((double) v - centre) / centre;
+
+    if ((numVoices % 2) == 1 && v >= numVoices / 2)
+        d = -d;
+
+    if ((v % 2) == 1)
+        d = -d;
+
+    return d * 0.5;
+}
+
+//==============================================================================
 // Bit patterns, for the memoised values of the per-sample path: a stored
 // result is reused only for exactly the input it was made from (0.0 and -0.0
 // differ in a quotient, and a NaN never compares equal to itself).
