@@ -6,7 +6,6 @@
 #include "VoiceSampleSteps.h"
 
 #include <cmath>
-#include <cstring>
 
 using namespace VoiceArithmetic;
 
@@ -14,26 +13,6 @@ namespace
 {
     // Every smoothed setting glides to a new value over this time.
     constexpr double smoothingSeconds = 0.02205;
-
-    // sums[d] += row[d] x value for every destination, where the sum of a
-    // destination without depth (mask 0) keeps its value.
-    forcedinline void addIntoAllSums (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
-    {
-        for (int d = 0; d < ModulationDestination::count; ++d)
-        {
-            const float added = sums[d] + row[d] * value;
-            std::uint32_t addedBits, keptBits;
-            std::memcpy (&addedBits, &added, sizeof (addedBits));
-            std::memcpy (&keptBits, &sums[d], sizeof (keptBits));
-            const std::uint32_t bits = (addedBits & masks[d]) | (keptBits & ~masks[d]);
-            std::memcpy (&sums[d], &bits, sizeof (bits));
-        }
-    }
-}
-
-void VoiceSums::addIntoAllSumsBaseline (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
-{
-    addIntoAllSums (sums, row, masks, value);
 }
 
 VELMORA_AVX2_TARGET

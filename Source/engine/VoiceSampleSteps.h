@@ -3,6 +3,9 @@
 #include "Voice.h"
 #include "VectorPath.h"
 
+#include <cstdint>
+#include <cstring>
+
 //==============================================================================
 // The steps of a voice's sample that its render loop keeps in place: the
 // modulation sources that run every sample, the stage of the four
@@ -13,9 +16,29 @@
 
 namespace VoiceSums
 {
-    // sums[d] += row[d] x value for every destination whose mask is all ones,
-    // in the baseline and the AVX2 instruction sets (VoiceModulation.cpp).
-    void addIntoAllSumsBaseline (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept;
+    // sums[d] += row[d] x value for every destination, where the sum of a
+    // destination without depth (mask 0) keeps its value.
+    forcedinline void addIntoAllSums (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
+    {
+        for (int d = 0; d < ModulationDestination::count; ++d)
+        {
+            const float added = sums[d] + row[d] * value;
+            std::uint32_t addedBits, keptBits;
+            std::memcpy (&addedBits, &added, sizeof (addedBits));
+            std::memcpy (&keptBits, &sums[d], sizeof (keptBits));
+            const std::uint32_t bits = (addedBits & masks[d]) | (keptBits & ~masks[d]);
+            std::memcpy (&sums[d], &bits, sizeof (bits));
+        }
+    }
+
+    // The baseline version stays inline in the sources' loop; the AVX2 one
+    // (VoiceModulation.cpp) is a call, since only a function compiled for
+    // AVX2 may hold its code.
+    inline void addIntoAllSumsBaseline (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
+    {
+        addIntoAllSums (sums, row, masks, value);
+    }
+
     void addIntoAllSumsAvx2 (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept;
 }
 
