@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../editor/EditorTestSupport.h"
+#include "EditorTestSupport.h"
 #include "HostScreen.h"
 #include "HostSupport.h"
 #include "StandaloneXErrors.h"

@@ -1,6 +1,6 @@
 #include "HostScreen.h"
 
-#include "../editor/EditorTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -2,7 +2,7 @@
 // destination page. These tests put windows on the screen (run under xvfb-run).
 
 #include "CallOutTestSupport.h"
-#include "../panels/PanelTestSupport.h"
+#include "../PanelTestSupport.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 

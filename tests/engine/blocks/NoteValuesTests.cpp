@@ -236,11 +236,17 @@ TEST (NoteValues, FadeInShortEnd)
         const auto band = noteValueFadeInBand (c.milliseconds);
 
         if (c.step == 0.0f)
+        {
             EXPECT_EQ (band, -1) << c.milliseconds;
+        }
         else
+        {
             ASSERT_GE (band, 0) << c.milliseconds;
+        }
 
         if (band >= 0)
+        {
             EXPECT_STREQ (noteValues[band].name, c.name) << c.milliseconds;
+        }
     }
 }

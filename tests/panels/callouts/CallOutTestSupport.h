@@ -3,7 +3,7 @@
 // The editor in a window of its own, for the tests of the destination
 // call-outs, which open boxes on the desktop (run under xvfb-run).
 
-#include "../editor/EditorTestSupport.h"
+#include "EditorTestSupport.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
