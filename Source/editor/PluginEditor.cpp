@@ -50,9 +50,18 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     setSize (EditorLayout::width, EditorLayout::height);
 
     // Children are stacked in slot order; the keyboard comes last, above all.
+    // None takes the keyboard focus: the keys are the host's, except for text
+    // typed into a panel.
     for (auto* child : getLayoutChildren())
-        if (child != nullptr && child != &keyboard)
+    {
+        if (child == nullptr)
+            continue;
+
+        PanelBase::keepOffTheKeyboardFocus (*child);
+
+        if (child != &keyboard)
             addAndMakeVisible (child);
+    }
 
     keyboard.setKeyWidth (EditorLayout::keyWidth);
     addAndMakeVisible (keyboard);

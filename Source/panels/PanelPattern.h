@@ -29,7 +29,10 @@
 //    notification (not into a text box being typed into; a combo box only
 //    when its parameter differs from what the timer last gave it), then
 //    refreshes the hovered captions. paint draws the separators and sets the
-//    look-and-feel defaults. Override a callback only for behaviour of the
+//    look-and-feel defaults. No widget takes the keyboard focus (only the
+//    editor of a caption or text box being typed into has it), and a widget
+//    that a panel's timer hides with setWidgetVisible drops text typed into
+//    it and not yet confirmed. Override a callback only for behaviour of the
 //    panel's own, calling the base version for the bound widgets.
 
 #include "CustomLookAndFeels.h"
@@ -194,6 +197,18 @@ public:
     // the other sliders do and sets it from the parameter on every tick. Its
     // set-up and its place are the caller's.
     void bindSlider (juce::Slider&, juce::RangedAudioParameter&);
+
+    // Keys belong to the host (its transport, its shortcuts) and to text being
+    // typed: the widget and the parts it holds (a keyboard's scroll buttons)
+    // neither take the keyboard focus, so that Return or Space never presses a
+    // button or opens a list behind the user's back, nor hand it on with a
+    // click. Every widget a panel places or binds gets this.
+    static void keepOffTheKeyboardFocus (juce::Component&);
+
+    // Shows or hides a widget that the timer swaps. Text typed into it (a
+    // caption, a slider's text box) and not yet confirmed goes with it: once
+    // hidden, the user can no longer see where it would be written.
+    static void setWidgetVisible (juce::Component&, bool visible);
 
     // The button glyph with a colour laid over it, decoded through JUCE's
     // image cache.
