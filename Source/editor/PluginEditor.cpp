@@ -67,7 +67,15 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     addAndMakeVisible (keyboard);
 }
 
-VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor() = default;
+VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
+{
+    // JUCE's keyboard, deleted while the mouse holds one of its keys, never
+    // ends that note, which would sound on with no editor left to end it. It
+    // lets go of the notes it holds itself (by mouse or typed key) when its
+    // key mappings are cleared; nothing else is released, as the state also
+    // mirrors the notes the host plays, which are the host's to end.
+    keyboard.clearKeyMappings();
+}
 
 std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor::getLayoutChildren() noexcept
 {

@@ -5,7 +5,8 @@
 // text box) and do nothing else; the space bar is the host's. A click or a
 // drag anywhere else in the plug-in's window must leave no button or combo
 // box holding the keyboard, where the next key would press it or open its
-// list.
+// list. A key of the on-screen keyboard held while the host closes the view
+// must still end its note.
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,19 @@ namespace
                 EXPECT_TRUE (popupWindows().empty()) << "a pop-up opened";
             }
         }
+
+        // Renders one block through the host and returns its loudest sample.
+        float renderBlock()
+        {
+            FakePlayHead head;
+            instance->setPlayHead (&head);
+            juce::AudioBuffer<float> buffer (2, 512);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            instance->processBlock (buffer, midi);
+            instance->setPlayHead (nullptr);
+            return buffer.getMagnitude (0, buffer.getNumSamples());
+        }
     };
 
     const struct { const char* name; EditorLayout::Slot slot; } panels[] = {
@@ -223,4 +237,37 @@ TEST_F (RealHostKeyboard, AValueTypedIntoACaptionIsWrittenOnceOnReturnAndTheNext
     EXPECT_NEAR (shape->getValue(), 0.3f, 1.0e-4f);
 
     expectKeysToChangeNothing();
+}
+
+TEST_F (RealHostKeyboard, AKeyHeldWhileTheHostClosesTheViewEndsItsNote)
+{
+    // A short release, so that the note's end comes soon after its note-off.
+    auto* release = findParameter (*instance, "Envelope 1 | Release");
+    ASSERT_NE (release, nullptr);
+    release->setValueNotifyingHost (0.3f);
+    renderBlock();
+
+    // A white key of the keyboard at (8, 448, 1240 x 80), low, below the
+    // black keys; the button stays down until the view is gone.
+    struct ButtonUpAtTheEnd
+    {
+        ~ButtonUpAtTheEnd() { xdotool ("mouseup 1"); }
+    };
+
+    moveTo (at (8 + 24 * 10 + 12, 448 + 70));
+    xdotool ("mousedown 1");
+    ButtonUpAtTheEnd buttonUp;
+
+    ASSERT_TRUE (EditorTest::runUntil ([this] { return renderBlock() > 0.01f; })) << "the held key never sounded";
+
+    closeView();
+
+    // Within the release: from some block on, silence that lasts.
+    constexpr int boundBlocks = 200, silentBlocks = 20;
+    int blocks = 0, silentInARow = 0;
+
+    for (; blocks < boundBlocks && silentInARow < silentBlocks; ++blocks)
+        silentInARow = renderBlock() < 1.0e-6f ? silentInARow + 1 : 0;
+
+    EXPECT_EQ (silentInARow, silentBlocks) << "the note still sounds " << blocks << " blocks after the view closed";
 }
