@@ -216,27 +216,42 @@ TEST_F (RealHostKeyboard, ReturnSpaceAndEscapeAfterAClickOrADragChangeNothing)
     }
 }
 
-TEST_F (RealHostKeyboard, AValueTypedIntoACaptionIsWrittenOnceOnReturnAndTheNextKeysDoNothing)
+TEST_F (RealHostKeyboard, AValueTypedAndConfirmedWithReturnIsWrittenOnceAndTheNextKeysDoNothing)
 {
-    auto* shape = findParameter (*instance, "Oscillator 1 | Shape");
-    ASSERT_NE (shape, nullptr);
+    // A click opens the caption's or the text box's editor; the keys typed
+    // next reach it behind that click once the plug-in's window has the
+    // keyboard.
+    const struct
+    {
+        const char* what;
+        juce::Point<int> where;
+        const char* typed;
+        const char* parameter;
+        float written;   // normalised
+    } cases[] = {
+        { "oscillator 1's Shape caption (232, 88, 56 x 16)", { 260, 96 }, "0.3", "Oscillator 1 | Shape", 0.3f },
+        { "the pitch wheel's PB + text box (913, 404, 54 x 16)", { 940, 412 }, "32", "Controller | PB +", 0.75f },
+    };
 
-    // Oscillator 1's "Shape" caption at (232, 88, 56 x 16): a click opens its
-    // editor, whose outline then shows at the caption's left edge.
-    const auto captionEdge = at (232, 90);
-    const auto background = pixelAt (captionEdge);
-    click (at (260, 96));
-    ASSERT_TRUE (EditorTest::runUntil ([&] { return pixelAt (captionEdge) != background; }))
-        << "the caption's editor never opened";
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* parameter = findParameter (*instance, c.parameter);
+        ASSERT_NE (parameter, nullptr);
 
-    log->events.clear();
-    xdotool ("type 0.3");
-    xdotool ("key Return");
-    ASSERT_TRUE (log->waitForGestureEnd()) << log->describe();
-    expectOneGesture (*log, "Oscillator 1 | Shape");
-    EXPECT_NEAR (shape->getValue(), 0.3f, 1.0e-4f);
+        click (at (c.where.x, c.where.y));
+        ASSERT_TRUE (EditorTest::runUntil ([this] { return keyboardFocusArea() == editor->getScreenBounds(); }))
+            << "the plug-in's window never took the keyboard";
 
-    expectKeysToChangeNothing();
+        log->events.clear();
+        xdotool (juce::String ("type ") + c.typed);
+        xdotool ("key Return");
+        ASSERT_TRUE (log->waitForGestureEnd()) << log->describe();
+        expectOneGesture (*log, c.parameter);
+        EXPECT_NEAR (parameter->getValue(), c.written, 1.0e-4f);
+
+        expectKeysToChangeNothing();
+    }
 }
 
 TEST_F (RealHostKeyboard, AKeyHeldWhileTheHostClosesTheViewEndsItsNote)
