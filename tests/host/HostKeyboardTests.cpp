@@ -71,9 +71,9 @@ namespace
 
         // A user's first click in the plug-in's window gives it the keyboard;
         // from then on keys reach it in order with the clicks.
-        void clickIntoTheView()
+        void clickAndWaitForTheKeyboard (juce::Point<int> where)
         {
-            click (at (2, 530));
+            click (at (where.x, where.y));
             ASSERT_TRUE (EditorTest::runUntil ([this] { return keyboardFocusArea() == editor->getScreenBounds(); }))
                 << "the plug-in's window never took the keyboard";
         }
@@ -203,7 +203,7 @@ TEST_F (RealHostKeyboard, ReturnSpaceAndEscapeAfterAClickOrADragChangeNothing)
                            ASSERT_TRUE (EditorTest::runUntil ([] { return popupWindows().empty(); }));
                        } });
 
-    clickIntoTheView();
+    clickAndWaitForTheKeyboard ({ 2, 530 });   // the editor's own background
 
     for (auto& c : cases)
     {
@@ -239,9 +239,7 @@ TEST_F (RealHostKeyboard, AValueTypedAndConfirmedWithReturnIsWrittenOnceAndTheNe
         auto* parameter = findParameter (*instance, c.parameter);
         ASSERT_NE (parameter, nullptr);
 
-        click (at (c.where.x, c.where.y));
-        ASSERT_TRUE (EditorTest::runUntil ([this] { return keyboardFocusArea() == editor->getScreenBounds(); }))
-            << "the plug-in's window never took the keyboard";
+        clickAndWaitForTheKeyboard (c.where);
 
         log->events.clear();
         xdotool (juce::String ("type ") + c.typed);
