@@ -69,8 +69,8 @@ namespace
         // A point of the plug-in's view on the screen.
         juce::Point<int> at (int x, int y) const { return editor->getScreenPosition() + juce::Point<int> (x, y); }
 
-        // A user's first click in the plug-in's window gives it the keyboard;
-        // from then on keys reach it in order with the clicks.
+        // A click in the plug-in's window gives it the keyboard; keys sent from
+        // then on reach it in order with the clicks.
         void clickAndWaitForTheKeyboard (juce::Point<int> where)
         {
             click (at (where.x, where.y));
