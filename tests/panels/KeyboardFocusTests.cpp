@@ -128,6 +128,7 @@ TEST_F (KeyboardFocus, TextTypedIntoAWidgetThatTheTimerHidesIsDroppedAndTheNextK
         ASSERT_NE (c.box, nullptr);
 
         PanelTest::OnScreen onScreen (*c.box);
+        c.panel.stopTimer();   // ticked by hand from here: the hide comes where the test looks
         c.box->showEditor();
         ASSERT_NE (c.box->getCurrentTextEditor(), nullptr);
         c.box->getCurrentTextEditor()->setText (c.typed, false);
