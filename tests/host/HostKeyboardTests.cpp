@@ -252,6 +252,37 @@ TEST_F (RealHostKeyboard, AValueTypedAndConfirmedWithReturnIsWrittenOnceAndTheNe
     }
 }
 
+TEST_F (RealHostKeyboard, TextTypedIntoACaptionThatTheHostSwapsAwayIsDroppedAndTheNextKeysDoNothing)
+{
+    auto* frequency = findParameter (*instance, "LFO 1 | Frequency");
+    auto* synchronize = findParameter (*instance, "LFO 1 | Synchronize");
+    ASSERT_TRUE (frequency != nullptr && synchronize != nullptr);
+
+    // LFO 1's note-value Frequency caption at (1208, 240, 56 x 16): its open
+    // editor's outline shows at its left edge, and its highlighted text in
+    // the middle until typing replaces it.
+    const auto edge = at (1208, 248), middle = at (1246, 248);
+    const juce::Colour background (EditorLayout::upperBlockColour);
+
+    clickAndWaitForTheKeyboard ({ 1236, 248 });
+    ASSERT_TRUE (EditorTest::runUntil ([&] { return pixelAt (edge) != background && pixelAt (middle) != background; }))
+        << "the caption's editor never opened";
+    xdotool ("type 1/16");
+    ASSERT_TRUE (EditorTest::runUntil ([&] { return pixelAt (middle) == background; })) << "the typing never showed";
+
+    // The host turns sync off; the panel's next tick swaps the caption for the
+    // plain one, and what was typed goes with it.
+    const auto frequencyBefore = frequency->getValue();
+    synchronize->setValueNotifyingHost (0.0f);
+    log->events.clear();
+    renderBlock();
+    ASSERT_TRUE (EditorTest::runUntil ([&] { return pixelAt (edge) == background; })) << "the caption never swapped";
+
+    EXPECT_TRUE (log->events.empty()) << log->describe();
+    EXPECT_EQ (frequency->getValue(), frequencyBefore);
+    expectKeysToChangeNothing();
+}
+
 TEST_F (RealHostKeyboard, AKeyHeldWhileTheHostClosesTheViewEndsItsNote)
 {
     // A short release, so that the note's end comes soon after its note-off.

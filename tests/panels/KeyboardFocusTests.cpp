@@ -110,7 +110,7 @@ TEST_F (KeyboardFocus, TextTypedIntoAWidgetThatTheTimerHidesIsDroppedAndTheNextK
         std::function<void()> hide;    // what has the panel's timer hide it
     } cases[] = {
         { "LFO 1's note-value Frequency caption, swapped as the host turns sync off",
-          lfo1, &lfo1.labels[LFOComponent::syncedFrequencyCaption], "1/1",
+          lfo1, &lfo1.labels[LFOComponent::syncedFrequencyCaption], "1/16",
           [&] { PanelTest::setFromHost (*processor.lfo1Parameters.synchronize, 0.0); } },
         { "the Voices text box, hidden as the host turns mono on",
           voicing, textBoxOf (voicing.voices), "3",
