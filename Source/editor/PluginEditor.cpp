@@ -50,15 +50,39 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     setSize (EditorLayout::width, EditorLayout::height);
 
     // Children are stacked in slot order; the keyboard comes last, above all.
+    // None takes the keyboard focus: the keys are the host's, except for text
+    // typed into a panel and for the on-screen keyboard, which keeps JUCE's
+    // computer-key notes once clicked (its scroll buttons take no focus).
     for (auto* child : getLayoutChildren())
-        if (child != nullptr && child != &keyboard)
-            addAndMakeVisible (child);
+    {
+        if (child == nullptr)
+            continue;
+
+        if (child == &keyboard)
+        {
+            for (auto* part : keyboard.getChildren())
+                PanelBase::keepOffTheKeyboardFocus (*part);
+
+            continue;
+        }
+
+        PanelBase::keepOffTheKeyboardFocus (*child);
+        addAndMakeVisible (child);
+    }
 
     keyboard.setKeyWidth (EditorLayout::keyWidth);
     addAndMakeVisible (keyboard);
 }
 
-VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor() = default;
+VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
+{
+    // JUCE's keyboard, deleted while the mouse holds one of its keys, never
+    // ends that note, which would sound on with no editor left to end it. It
+    // lets go of the notes it holds itself (by mouse or typed key) when its
+    // key mappings are cleared; nothing else is released, as the state also
+    // mirrors the notes the host plays, which are the host's to end.
+    keyboard.clearKeyMappings();
+}
 
 std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor::getLayoutChildren() noexcept
 {

@@ -135,14 +135,14 @@ void LFOComponent::applySynchronisation()
 {
     const bool synced = group->synchronize->get();
 
-    labels[fadeInCaption].setVisible (! synced);
-    fadeIn.setVisible (! synced);
-    labels[syncedFadeInCaption].setVisible (synced);
-    syncedFadeIn.setVisible (synced);
-    labels[frequencyCaption].setVisible (! synced);
-    frequency.setVisible (! synced);
-    labels[syncedFrequencyCaption].setVisible (synced);
-    syncedFrequency.setVisible (synced);
+    setWidgetVisible (labels[fadeInCaption], ! synced);
+    setWidgetVisible (fadeIn, ! synced);
+    setWidgetVisible (labels[syncedFadeInCaption], synced);
+    setWidgetVisible (syncedFadeIn, synced);
+    setWidgetVisible (labels[frequencyCaption], ! synced);
+    setWidgetVisible (frequency, ! synced);
+    setWidgetVisible (labels[syncedFrequencyCaption], synced);
+    setWidgetVisible (syncedFrequency, synced);
 }
 
 void LFOComponent::timerCallback()

@@ -318,8 +318,40 @@ void PanelBase::setSeparators (std::initializer_list<Edge> edges)
 }
 
 //==============================================================================
+void PanelBase::keepOffTheKeyboardFocus (juce::Component& widget)
+{
+    widget.setWantsKeyboardFocus (false);
+    widget.setMouseClickGrabsKeyboardFocus (false);
+
+    for (auto* part : widget.getChildren())
+        keepOffTheKeyboardFocus (*part);
+}
+
+namespace
+{
+    void dropUnconfirmedText (juce::Component& widget)
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (&widget))
+            label->hideEditor (true);
+
+        for (auto* child : widget.getChildren())
+            dropUnconfirmedText (*child);
+    }
+}
+
+void PanelBase::setWidgetVisible (juce::Component& widget, bool visible)
+{
+    // Hidden with its editor open, the editor would lose the focus, and a
+    // caption or text box confirms what was typed when that happens.
+    if (! visible && widget.isVisible())
+        dropUnconfirmedText (widget);
+
+    widget.setVisible (visible);
+}
+
 void PanelBase::bind (juce::Component& widget, juce::RangedAudioParameter& parameter)
 {
+    keepOffTheKeyboardFocus (widget);
     bindings.push_back ({ &widget, &parameter });
 }
 
@@ -336,6 +368,7 @@ void PanelBase::place (juce::Component& child, juce::Rectangle<int> bounds)
 
 void PanelBase::addAndPlace (juce::Component& child, juce::Rectangle<int> bounds)
 {
+    keepOffTheKeyboardFocus (child);
     place (child, bounds);
     addAndMakeVisible (child);
 }

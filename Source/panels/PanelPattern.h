@@ -29,7 +29,10 @@
 //    notification (not into a text box being typed into; a combo box only
 //    when its parameter differs from what the timer last gave it), then
 //    refreshes the hovered captions. paint draws the separators and sets the
-//    look-and-feel defaults. Override a callback only for behaviour of the
+//    look-and-feel defaults. No widget takes the keyboard focus (only the
+//    editor of a caption or text box being typed into has it), and a widget
+//    that a panel's timer hides with setWidgetVisible drops text typed into
+//    it and not yet confirmed. Override a callback only for behaviour of the
 //    panel's own, calling the base version for the bound widgets.
 
 #include "CustomLookAndFeels.h"
@@ -44,7 +47,7 @@
 #include <optional>
 #include <vector>
 
-//==============================================================================
+//=======================================================================
 // Reading and writing a parameter by its plain value, whatever its class:
 // a float's value, an int's value, a bool as 0 or 1, a choice's index.
 namespace PanelParameter
@@ -80,7 +83,7 @@ namespace PanelParameter
     juce::String formatValue (double value, const juce::String& suffix, bool zeroBand);
 }
 
-//==============================================================================
+//=======================================================================
 // Widgets as the panels construct them.
 struct PanelToggle : public juce::DrawableButton
 {
@@ -92,7 +95,7 @@ struct PanelBarSlider : public juce::Slider
     PanelBarSlider() : juce::Slider (juce::Slider::LinearBarVertical, juce::Slider::NoTextBox) {}
 };
 
-//==============================================================================
+//=======================================================================
 namespace PanelColours
 {
     constexpr juce::uint32 text = 0xff9f9f9f;
@@ -111,7 +114,7 @@ namespace PanelColours
     const juce::Colour toggleOn = juce::Colours::white.withAlpha (0.8f);
 }
 
-//==============================================================================
+//=======================================================================
 // Options of the widget set-ups.
 struct PanelTitleLook
 {
@@ -153,7 +156,7 @@ struct PanelCaptionFormat
     bool zeroBand = false;   // -0.0049..0.0049 reads 0.00
 };
 
-//==============================================================================
+//=======================================================================
 class PanelBase : public juce::Component,
                   public juce::Slider::Listener,
                   public juce::ComboBox::Listener,
@@ -199,6 +202,18 @@ public:
     // every text box of the editor does (PanelParameter::readSliderText).
     static void setUpTextBox (juce::Slider&, int width, int height);
 
+    // Keys belong to the host (its transport, its shortcuts) and to text being
+    // typed: the widget and the parts it holds (a keyboard's scroll buttons)
+    // neither take the keyboard focus, so that Return or Space never presses a
+    // button or opens a list behind the user's back, nor hand it on with a
+    // click. Every widget a panel places or binds gets this.
+    static void keepOffTheKeyboardFocus (juce::Component&);
+
+    // Shows or hides a widget that the timer swaps. Text typed into it (a
+    // caption, a slider's text box) and not yet confirmed goes with it: once
+    // hidden, the user can no longer see where it would be written.
+    static void setWidgetVisible (juce::Component&, bool visible);
+
     // The button glyph with a colour laid over it, decoded through JUCE's
     // image cache.
     static std::unique_ptr<juce::Drawable> makeOverlaidImage (PanelImage, juce::Colour);
@@ -208,7 +223,7 @@ public:
 protected:
     PanelBase() = default;
 
-    //==========================================================================
+    //===================================================================
     // Widget set-ups. Each adds the widget, records its bounds and binds it.
 
     using TitleLook = PanelTitleLook;
@@ -295,7 +310,7 @@ private:
     std::vector<Edge> separators;
 };
 
-//==============================================================================
+//=======================================================================
 // A panel whose knobs have captions that show the value while the knob or the
 // caption is hovered, and that take a typed value.
 class EditableCaptionPanel : public PanelBase,

@@ -81,10 +81,10 @@ void VoicingComponent::timerCallback()
         std::swap (hide, show);
 
     for (auto* c : hide)
-        c->setVisible (false);
+        setWidgetVisible (*c, false);
 
     for (auto* c : show)
-        c->setVisible (true);
+        setWidgetVisible (*c, true);
 }
 
 //==============================================================================
@@ -230,11 +230,11 @@ void UnisonComponent::showPage()
         return;
 
     const auto second = displayPage == 1;
-    rightArrow.setVisible (! second);
-    leftArrow.setVisible (second);
+    setWidgetVisible (rightArrow, ! second);
+    setWidgetVisible (leftArrow, second);
 
     for (int i = 0; i < numSliders; ++i)
-        sliders[(size_t) i].setVisible ((i >= firstSliderOfPage1) == second);
+        setWidgetVisible (sliders[(size_t) i], (i >= firstSliderOfPage1) == second);
 
     juce::Label* headings[] = { &heading1, &heading2 };
 

@@ -193,6 +193,11 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 {
     juce::ScopedNoDenormals noDenormals;
 
+    // The plug-in makes no MIDI: the host gets its buffer back empty, also of
+    // the on-screen keyboard's notes, which are mixed into it below (a VST3
+    // host's plug-in wrapper takes anything left there for MIDI output).
+    const juce::ScopeGuard handBackNoMidi { [&midiMessages] { midiMessages.clear(); } };
+
     const auto numSamples = buffer.getNumSamples();
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)

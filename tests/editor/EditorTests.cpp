@@ -269,6 +269,52 @@ TEST_F (EditorShell, ClickingAKeyPlaysItsNoteOnTheProcessorsKeyboardState)
     EXPECT_FALSE (processor.keyboardState.isNoteOn (1, note));
 }
 
+// JUCE's keyboard, deleted mid-press, forgets the key it holds; the editor
+// ends that note as it closes. The state also holds the notes the host plays,
+// which the host ends: they stay on.
+TEST_F (EditorShell, ClosingTheEditorEndsTheNoteOfAHeldKeyAndLeavesTheHostsNotes)
+{
+    SKIP_WITHOUT_DISPLAY();     // the keyboard finds keys only on screen
+    showOnScreen();
+
+    auto* keys = keyboard();
+    ASSERT_NE (keys, nullptr);
+
+    // A note from the host, entered in the state as the processor's block does.
+    constexpr int hostNote = 40;
+    juce::MidiBuffer fromHost;
+    fromHost.addEvent (juce::MidiMessage::noteOn (1, hostNote, 0.8f), 0);
+    processor.keyboardState.processNextMidiBuffer (fromHost, 0, 512, false);
+
+    const juce::Point<float> position (keys->getKeyStartPosition (62) + 12.0f, 70.0f);
+    const auto note = keys->getNoteAndVelocityAtPosition (position).note;
+    ASSERT_GE (note, 0);
+    ASSERT_NE (note, hostNote);
+    keys->mouseDown (EditorTest::mouseEventAt (*keys, position));
+    ASSERT_TRUE (processor.keyboardState.isNoteOn (1, note));
+
+    editor->removeFromDesktop();
+    EditorTest::closeEditor (editor);
+
+    EXPECT_FALSE (processor.keyboardState.isNoteOn (1, note));
+    EXPECT_TRUE (processor.keyboardState.isNoteOn (1, hostNote));
+
+    // The next block hears the key's note end, and nothing of the host's note.
+    juce::MidiBuffer next;
+    processor.keyboardState.processNextMidiBuffer (next, 0, 512, true);
+    int keyNoteOffs = 0, hostNoteEvents = 0;
+
+    for (const auto event : next)
+    {
+        const auto message = event.getMessage();
+        keyNoteOffs += message.isNoteOff() && message.getNoteNumber() == note ? 1 : 0;
+        hostNoteEvents += message.getNoteNumber() == hostNote ? 1 : 0;
+    }
+
+    EXPECT_EQ (keyNoteOffs, 1);
+    EXPECT_EQ (hostNoteEvents, 0);
+}
+
 TEST_F (EditorShell, TheScopeViewsShowBothChannelsWithTheRightOneOnTop)
 {
     // Ink of a trace at y is shared by rows y - 1 and y: take the stronger one.

@@ -35,18 +35,11 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
     ASSERT_TRUE (showInWindow (window, *editor, { 0, 0 })) << "the plug-in's view never showed";
 
     const auto origin = editor->getScreenPosition();
-    const auto at = [origin] (int x, int y) { return juce::String (origin.x + x) + " " + juce::String (origin.y + y); };
 
     // Drag oscillator 1's Level knob (its centre is at 540, 68) upwards.
     EditLog log (*instance);
     const auto before = level->getValue();
-    xdotool ("mousemove --sync " + at (540, 68));
-    xdotool ("mousedown 1");
-
-    for (int step = 1; step <= 4; ++step)
-        xdotool ("mousemove --sync " + at (540, 68 - 8 * step));
-
-    xdotool ("mouseup 1");
+    drag (origin + juce::Point<int> (540, 68), origin + juce::Point<int> (540, 36));
     ASSERT_TRUE (log.waitForGestureEnd()) << log.describe();
 
     expectOneGesture (log, "Oscillator 1 | Level");
@@ -54,8 +47,7 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
 
     // Click oscillator 2's power button (at 8, 122, 18 x 18): off to on.
     log.events.clear();
-    xdotool ("mousemove --sync " + at (17, 131));
-    xdotool ("click 1");
+    click (origin + juce::Point<int> (17, 131));
     ASSERT_TRUE (log.waitForGestureEnd()) << log.describe();
 
     expectOneGesture (log, "Oscillator 2 | Power");
@@ -63,7 +55,7 @@ TEST (RealHostEditor, APointerDragOnAKnobAndAClickOnAToggleReachTheHostAsEdits)
     EXPECT_GE (power->getValue(), 0.5f);
 
     // Keep the pointer off the knob and its caption.
-    xdotool ("mousemove --sync " + at (700, 500));
+    moveTo (origin + juce::Point<int> (700, 500));
 
     // From the host: at level 0 the knob's value arc is empty; at 1 it runs
     // to the end of the track, which passes (557, 73).

@@ -39,6 +39,43 @@ void HostScreen::xdotool (const juce::String& arguments)
     EXPECT_EQ (std::system (("xdotool " + arguments).toRawUTF8()), 0) << arguments;
 }
 
+void HostScreen::moveTo (juce::Point<int> at)
+{
+    // xdotool waits for the pointer to move, which takes its time-out when
+    // the pointer is there already.
+    if (auto* display = screenDisplay())
+    {
+        ::Window root = 0, child = 0;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned int buttons = 0;
+
+        if (XQueryPointer (display, DefaultRootWindow (display), &root, &child, &x, &y, &windowX, &windowY, &buttons)
+            && juce::Point<int> (x, y) == at)
+            return;
+    }
+
+    xdotool ("mousemove --sync " + juce::String (at.x) + " " + juce::String (at.y));
+}
+
+void HostScreen::click (juce::Point<int> at)
+{
+    moveTo (at);
+    xdotool ("click 1");
+}
+
+void HostScreen::drag (juce::Point<int> from, juce::Point<int> to)
+{
+    moveTo (from);
+    xdotool ("mousedown 1");
+
+    constexpr int steps = 4;
+
+    for (int step = 1; step <= steps; ++step)
+        moveTo (from + (to - from) * step / steps);
+
+    xdotool ("mouseup 1");
+}
+
 juce::Colour HostScreen::pixelAt (juce::Point<int> at)
 {
     auto* display = screenDisplay();
@@ -67,6 +104,55 @@ juce::Colour HostScreen::pixelAt (juce::Point<int> at)
         return {};
 
     return juce::Colour ((juce::uint8) (pixel >> 16), (juce::uint8) (pixel >> 8), (juce::uint8) pixel);
+}
+
+std::vector<juce::Rectangle<int>> HostScreen::popupWindows()
+{
+    std::vector<juce::Rectangle<int>> found;
+    auto* display = screenDisplay();
+
+    if (display == nullptr)
+        return found;
+
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &numChildren) == 0)
+        return found;
+
+    for (unsigned int i = 0; i < numChildren; ++i)
+    {
+        XWindowAttributes attributes;
+
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0
+            && attributes.map_state == IsViewable && attributes.override_redirect)
+            found.emplace_back (attributes.x, attributes.y, attributes.width, attributes.height);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return found;
+}
+
+juce::Rectangle<int> HostScreen::keyboardFocusArea()
+{
+    auto* display = screenDisplay();
+
+    if (display == nullptr)
+        return {};
+
+    ::Window focus = 0, child = 0;
+    int revertTo = 0, x = 0, y = 0;
+    XGetInputFocus (display, &focus, &revertTo);
+    XWindowAttributes attributes;
+
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow (display)
+        || XGetWindowAttributes (display, focus, &attributes) == 0
+        || ! XTranslateCoordinates (display, focus, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+        return {};
+
+    return { x, y, attributes.width, attributes.height };
 }
 
 bool HostScreen::showInWindow (juce::DocumentWindow& window, juce::AudioProcessorEditor& editor, juce::Point<int> topLeft)

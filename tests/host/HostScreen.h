@@ -22,9 +22,23 @@ namespace HostScreen
     // the test waits for the effect it expects.
     void xdotool (const juce::String& arguments);
 
+    // Pointer actions at screen positions. A drag goes down at one point,
+    // moves to the other in a few steps and goes up there.
+    void moveTo (juce::Point<int> screenPosition);
+    void click (juce::Point<int> screenPosition);
+    void drag (juce::Point<int> screenFrom, juce::Point<int> screenTo);
+
     // A pixel of the screen as the X server shows it, or transparent black
     // when it cannot be read.
     juce::Colour pixelAt (juce::Point<int> screenPosition);
+
+    // The screen areas of the pop-up windows shown now (menus, call-out
+    // boxes): top-level windows that bypass the window manager.
+    std::vector<juce::Rectangle<int>> popupWindows();
+
+    // The screen area of the window that has the keyboard focus; empty when
+    // the focus is on none (or on the root window).
+    juce::Rectangle<int> keyboardFocusArea();
 
     // Shows the host-side editor in a window at this screen position and waits
     // until the plug-in's view inside it is on the screen and painted (its

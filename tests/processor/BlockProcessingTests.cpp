@@ -172,6 +172,24 @@ TEST (BlockProcessing, OnScreenKeyboardNotesAreHeard)
     EXPECT_GT (peak (rig.render (4, 512)), 0.01f);
 }
 
+// The plug-in makes no MIDI: whatever came in and whatever the on-screen
+// keyboard added, the host gets no event back, with or without a position.
+TEST (BlockProcessing, ABlockHandsTheHostNoMidiBack)
+{
+    for (bool hasPosition : { true, false })
+    {
+        SCOPED_TRACE (hasPosition ? "with a position" : "without a position");
+        Rig rig;
+        rig.head.hasPosition = hasPosition;
+        rig.processor.keyboardState.noteOn (1, 64, 1.0f);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        auto midi = noteOnAt (0, 60);
+        rig.processor.processBlock (buffer, midi);
+        EXPECT_EQ (midi.getNumEvents(), 0);
+    }
+}
+
 TEST (BlockProcessing, WithoutAPositionVoicesStopAndMidiIsDropped)
 {
     Rig rig;
