@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/EditorTestSupport.h"
+#include "EditorTestSupport.h"
 #include "EditorLayout.h"
 #include "HostScreen.h"
 #include "HostSupport.h"
