@@ -489,10 +489,7 @@ void PanelBase::setUpComboBoxOnPage (juce::ComboBox& box, juce::AudioParameterCh
 std::unique_ptr<juce::Drawable> PanelBase::makeOverlaidImage (Image image, juce::Colour overlay)
 {
     auto drawable = std::make_unique<juce::DrawableImage>();
-    // Decoded here rather than through juce::ImageCache: the cache runs a timer
-    // that outlives the editor and is torn down with the library, on whatever
-    // thread the host unloads the plug-in from.
-    drawable->setImage (juce::ImageFileFormat::loadFrom (image.data, (size_t) image.size));
+    drawable->setImage (SharedDecodedImages()->get (image.data, image.size));
     drawable->setOverlayColour (overlay);
     return drawable;
 }

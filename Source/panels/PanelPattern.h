@@ -34,6 +34,7 @@
 
 #include "CustomLookAndFeels.h"
 #include "CustomWidgets.h"
+#include "EmbeddedImages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -195,8 +196,8 @@ public:
     // set-up and its place are the caller's.
     void bindSlider (juce::Slider&, juce::RangedAudioParameter&);
 
-    // The button glyph with a colour laid over it, decoded through JUCE's
-    // image cache.
+    // The button glyph with a colour laid over it. The glyph is decoded once
+    // and shared (DecodedImages), while this or any other panel lives.
     static std::unique_ptr<juce::Drawable> makeOverlaidImage (PanelImage, juce::Colour);
 
     enum class Edge { bottom, right, left };
@@ -281,6 +282,9 @@ private:
     static void setUpRange (juce::Slider&, juce::RangedAudioParameter&);
     void configureComboBox (juce::ComboBox&, juce::AudioParameterChoice&, InitialSelection);
     static void copyToWidget (Binding&);
+
+    // Keeps the decoded glyphs for as long as the panel lives.
+    SharedDecodedImages decodedImages;
 
     std::optional<CustomSliderUI> sliderLookAndFeel;
     std::optional<CustomComboBoxUI> comboBoxLookAndFeel;
