@@ -549,7 +549,7 @@ void EditableCaptionPanel::linkCaption (CustomLabel& caption, juce::Slider& knob
                                         std::function<double (const juce::String&)> textToValue)
 {
     captionLinks.push_back ({ &caption, &knob, std::move (isKnobHovered), caption.getText(), std::move (valueText),
-                              std::move (textToValue) });
+                              std::move (textToValue), {}, {} });
 }
 
 void EditableCaptionPanel::setCaptionOwnText (CustomLabel& caption, const juce::String& text)
@@ -589,9 +589,21 @@ void EditableCaptionPanel::updateHoveredCaptions()
         const auto hovered = link.isKnobHovered() || link.caption->isHovered;
 
         if (hovered && parameter != nullptr)
-            link.caption->setText (link.valueText (PanelParameter::read (*parameter)), juce::dontSendNotification);
+        {
+            const auto value = PanelParameter::read (*parameter);
+
+            if (link.lastValue != value)
+            {
+                link.lastValueText = link.valueText (value);
+                link.lastValue = value;
+            }
+
+            link.caption->setText (link.lastValueText, juce::dontSendNotification);
+        }
         else
+        {
             link.caption->setText (link.ownText, juce::dontSendNotification);
+        }
     }
 }
 

@@ -28,9 +28,12 @@
 //    toward zero. The 50 ms timer copies the parameters back without
 //    notification (not into a text box being typed into; a combo box only
 //    when its parameter differs from what the timer last gave it), then
-//    refreshes the hovered captions. paint draws the separators and sets the
-//    look-and-feel defaults. Override a callback only for behaviour of the
-//    panel's own, calling the base version for the bound widgets.
+//    refreshes the hovered captions. A widget that already shows what the
+//    tick would give it is left untouched (JUCE's setters ignore an equal
+//    value, toggle state or text), so a tick that changes nothing paints
+//    nothing; a panel's own steps keep it so. paint draws the separators and
+//    sets the look-and-feel defaults. Override a callback only for behaviour
+//    of the panel's own, calling the base version for the bound widgets.
 
 #include "CustomLookAndFeels.h"
 #include "CustomWidgets.h"
@@ -336,6 +339,11 @@ private:
         juce::String ownText;
         std::function<juce::String (double)> valueText;
         std::function<double (const juce::String&)> textToValue;
+
+        // The value text last made, and its value: a hovered caption whose
+        // value holds makes no new text on each tick.
+        std::optional<double> lastValue;
+        juce::String lastValueText;
     };
 
     std::vector<CaptionLink> captionLinks;
