@@ -262,14 +262,15 @@ namespace
 
 void PanelBase::copyToWidget (Binding& b)
 {
-    const auto value = PanelParameter::read (*b.parameter);
+    const auto value = b.floatParameter != nullptr ? (double) b.floatParameter->get()
+                                                   : PanelParameter::read (*b.parameter);
 
-    if (auto* slider = dynamic_cast<juce::Slider*> (b.widget))
+    if (auto* slider = b.slider)
     {
         if (! isTextBoxBeingEdited (*slider))
             slider->setValue (value, juce::dontSendNotification);
     }
-    else if (auto* box = dynamic_cast<juce::ComboBox*> (b.widget))
+    else if (auto* box = b.box)
     {
         // A choice made in the pop-up arrives asynchronously: setting the box
         // every tick could put the old choice back before it is written.
@@ -281,7 +282,7 @@ void PanelBase::copyToWidget (Binding& b)
             b.lastIndexShown = index;
         }
     }
-    else if (auto* button = dynamic_cast<juce::Button*> (b.widget))
+    else if (auto* button = b.button)
     {
         button->setToggleState (value >= 0.5, juce::dontSendNotification);
     }
@@ -320,7 +321,14 @@ void PanelBase::setSeparators (std::initializer_list<Edge> edges)
 //==============================================================================
 void PanelBase::bind (juce::Component& widget, juce::RangedAudioParameter& parameter)
 {
-    bindings.push_back ({ &widget, &parameter });
+    Binding b;
+    b.widget = &widget;
+    b.parameter = &parameter;
+    b.slider = dynamic_cast<juce::Slider*> (&widget);
+    b.box = dynamic_cast<juce::ComboBox*> (&widget);
+    b.button = dynamic_cast<juce::Button*> (&widget);
+    b.floatParameter = dynamic_cast<juce::AudioParameterFloat*> (&parameter);
+    bindings.push_back (b);
 }
 
 void PanelBase::bindSlider (juce::Slider& slider, juce::RangedAudioParameter& parameter)

@@ -273,6 +273,14 @@ private:
     {
         juce::Component* widget = nullptr;
         juce::RangedAudioParameter* parameter = nullptr;
+
+        // The widget and the parameter as their classes, found once when
+        // bound rather than on every tick; nullptr where they are of another.
+        juce::Slider* slider = nullptr;
+        juce::ComboBox* box = nullptr;
+        juce::Button* button = nullptr;
+        juce::AudioParameterFloat* floatParameter = nullptr;
+
         int lastIndexShown = -1;     // combo boxes: what the timer last set
         bool dragging = false;       // sliders: between drag start and end
         bool gestureOpen = false;    // sliders: a drag has begun a gesture
