@@ -72,6 +72,14 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 
     keyboard.setKeyWidth (EditorLayout::keyWidth);
     addAndMakeVisible (keyboard);
+
+    // Each panel started its timer as it was built, so their ticks fall due
+    // at different moments, and JUCE's timer thread wakes the message thread
+    // for each. Started again together, they fall due together: one wake-up
+    // every 50 ms for all of them.
+    for (auto* child : getLayoutChildren())
+        if (auto* panel = dynamic_cast<PanelBase*> (child))
+            panel->startTimer (PanelBase::timerIntervalMs);
 }
 
 VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()

@@ -16,8 +16,9 @@
 //==============================================================================
 // The plug-in's window: a fixed 1456 x 536 surface holding one panel per
 // parameter section and the information panel, the two overlaid scope views,
-// the on-screen keyboard and the tooltip window. It only lays them out and
-// paints the background behind them; the children do the work.
+// the on-screen keyboard and the tooltip window. It only lays them out, puts
+// the panels' ticks in step and paints the background behind them; the
+// children do the work.
 class VelmoraAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:

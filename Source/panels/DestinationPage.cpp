@@ -246,7 +246,7 @@ bool DestinationPage::refresh()
         }
     }
 
-    if (routed != showsRouted || ! options.keepImagesWhileTintHolds)
+    if (routed != showsRouted)
         setButtonImages (routed ? PanelColours::toggleOn : PanelColours::toggleOff, PanelColours::toggleOn);
 
     showsRouted = routed;

@@ -70,11 +70,6 @@ struct DestinationPageOptions
     // The performance sources' buttons flip their toggle state on each click.
     bool buttonToggles = false;
 
-    // The performance sources' buttons get new images only when the tint
-    // changes: the same pixels on every tick would cost an allocation and a
-    // repaint each time.
-    bool keepImagesWhileTintHolds = false;
-
     // Font height of each group title (DestinationGroup order).
     std::array<float, DestinationGroup::count> groupTitleFontHeights { 14.0f, 14.0f, 14.0f, 14.0f, 14.0f,
                                                                         14.0f, 14.0f, 14.0f, 14.0f, 14.0f };
@@ -110,7 +105,9 @@ public:
     void open();
 
     // Tints the button: bright while any depth is routed, else dim with a
-    // bright image under the pointer. Returns whether any depth is routed.
+    // bright image under the pointer. New images only when the tint changes:
+    // the same pixels again would cost an allocation and a repaint on every
+    // tick. Returns whether any depth is routed.
     bool refresh();
 
     void closeIfOpen() { callOut.closeIfOpen(); }

@@ -66,7 +66,7 @@ InformationComponent::InformationComponent (VelmoraAudioProcessor& p,
 
     tempoReadout.setFont (juce::Font (captionFontHeight));
     tempoReadout.setJustificationType (juce::Justification::centredRight);
-    tempoReadout.setText (getTempoText(), juce::dontSendNotification);
+    showTempo (VelmoraAudioProcessor::getHostTempo());
     addAndPlace (tempoReadout, { 136, 62, 56, 16 });
 
     setUpImageButton (aboutButton, { 174, 166, 18, 18 },
@@ -90,16 +90,24 @@ InformationComponent::~InformationComponent()
 }
 
 //==============================================================================
-juce::String InformationComponent::getTempoText()
+juce::String InformationComponent::getTempoText (float bpm)
 {
-    juce::MemoryOutputStream text (256);
-    text << juce::String (VelmoraAudioProcessor::getHostTempo(), 2) << " BPM";
-    return text.toString();
+    return juce::String (bpm, 2) + " BPM";
+}
+
+void InformationComponent::showTempo (float bpm)
+{
+    shownTempo = bpm;
+    tempoReadout.setText (getTempoText (bpm), juce::dontSendNotification);
 }
 
 void InformationComponent::timerCallback()
 {
-    tempoReadout.setText (getTempoText(), juce::dontSendNotification);
+    // The text is made only for a new tempo: most ticks find the one shown.
+    const auto bpm = VelmoraAudioProcessor::getHostTempo();
+
+    if (bpm != shownTempo)
+        showTempo (bpm);
 }
 
 void InformationComponent::paint (juce::Graphics& g)

@@ -33,10 +33,14 @@ public:
     // The open about box, if any.
     juce::AlertWindow* getAboutBox() const noexcept { return aboutBox.getComponent(); }
 
-    static juce::String getTempoText();
+    // "120.00 BPM".
+    static juce::String getTempoText (float bpm);
 
 private:
     void openAboutBox();
+    void showTempo (float bpm);
+
+    float shownTempo = 0.0f;   // the tempo the readout's text was made from
 
     VelmoraAudioProcessor* processor;
     Oscillator1Parameters* oscillator1;

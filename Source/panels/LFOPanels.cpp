@@ -120,10 +120,10 @@ void LFOComponent::resized()
     applySynchronisation();
 }
 
-juce::String LFOComponent::pulsewidthCaptionText() const
+const juce::String& LFOComponent::pulsewidthCaptionText() const
 {
     // "Random" glides between its values; the same knob sets the glide time.
-    return group->waveform->getIndex() == randomWaveform ? "Glide" : "Pulsewidth";
+    return group->waveform->getIndex() == randomWaveform ? glideText : pulsewidthText;
 }
 
 void LFOComponent::updatePulsewidthCaptionText()

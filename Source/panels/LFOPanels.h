@@ -37,12 +37,15 @@ public:
 
 private:
     void applySynchronisation();
-    juce::String pulsewidthCaptionText() const;
+    const juce::String& pulsewidthCaptionText() const;
     void updatePulsewidthCaptionText();
     void openResetPointCallOut();
 
     VelmoraAudioProcessor* processor;
     LFOParameters* group;
+
+    // The pulse width caption's two texts, made once rather than on every tick.
+    const juce::String glideText { "Glide" }, pulsewidthText { "Pulsewidth" };
 
 public:
     CustomLabel labels[numLabels];

@@ -26,7 +26,6 @@ namespace
         options.buttonImage = source.buttonImage;
         options.tooltip = source.tooltip;
         options.buttonToggles = true;
-        options.keepImagesWhileTintHolds = true;
         options.lfo2PulsewidthKnobX = 648;   // under its caption, unlike the envelope and LFO pages
         return options;
     }

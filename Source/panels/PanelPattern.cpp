@@ -262,14 +262,15 @@ namespace
 
 void PanelBase::copyToWidget (Binding& b)
 {
-    const auto value = PanelParameter::read (*b.parameter);
+    const auto value = b.floatParameter != nullptr ? (double) b.floatParameter->get()
+                                                   : PanelParameter::read (*b.parameter);
 
-    if (auto* slider = dynamic_cast<juce::Slider*> (b.widget))
+    if (auto* slider = b.slider)
     {
         if (! isTextBoxBeingEdited (*slider))
             slider->setValue (value, juce::dontSendNotification);
     }
-    else if (auto* box = dynamic_cast<juce::ComboBox*> (b.widget))
+    else if (auto* box = b.box)
     {
         // A choice made in the pop-up arrives asynchronously: setting the box
         // every tick could put the old choice back before it is written.
@@ -281,7 +282,7 @@ void PanelBase::copyToWidget (Binding& b)
             b.lastIndexShown = index;
         }
     }
-    else if (auto* button = dynamic_cast<juce::Button*> (b.widget))
+    else if (auto* button = b.button)
     {
         button->setToggleState (value >= 0.5, juce::dontSendNotification);
     }
@@ -352,7 +353,15 @@ void PanelBase::setWidgetVisible (juce::Component& widget, bool visible)
 void PanelBase::bind (juce::Component& widget, juce::RangedAudioParameter& parameter)
 {
     keepOffTheKeyboardFocus (widget);
-    bindings.push_back ({ &widget, &parameter });
+
+    Binding b;
+    b.widget = &widget;
+    b.parameter = &parameter;
+    b.slider = dynamic_cast<juce::Slider*> (&widget);
+    b.box = dynamic_cast<juce::ComboBox*> (&widget);
+    b.button = dynamic_cast<juce::Button*> (&widget);
+    b.floatParameter = dynamic_cast<juce::AudioParameterFloat*> (&parameter);
+    bindings.push_back (b);
 }
 
 void PanelBase::bindSlider (juce::Slider& slider, juce::RangedAudioParameter& parameter)
@@ -526,10 +535,7 @@ void PanelBase::setUpComboBoxOnPage (juce::ComboBox& box, juce::AudioParameterCh
 std::unique_ptr<juce::Drawable> PanelBase::makeOverlaidImage (Image image, juce::Colour overlay)
 {
     auto drawable = std::make_unique<juce::DrawableImage>();
-    // Decoded here rather than through juce::ImageCache: the cache runs a timer
-    // that outlives the editor and is torn down with the library, on whatever
-    // thread the host unloads the plug-in from.
-    drawable->setImage (juce::ImageFileFormat::loadFrom (image.data, (size_t) image.size));
+    drawable->setImage (SharedDecodedImages()->get (image.data, image.size));
     drawable->setOverlayColour (overlay);
     return drawable;
 }
@@ -589,7 +595,7 @@ void EditableCaptionPanel::linkCaption (CustomLabel& caption, juce::Slider& knob
                                         std::function<double (const juce::String&)> textToValue)
 {
     captionLinks.push_back ({ &caption, &knob, std::move (isKnobHovered), caption.getText(), std::move (valueText),
-                              std::move (textToValue) });
+                              std::move (textToValue), {}, {} });
 }
 
 void EditableCaptionPanel::setCaptionOwnText (CustomLabel& caption, const juce::String& text)
@@ -629,9 +635,21 @@ void EditableCaptionPanel::updateHoveredCaptions()
         const auto hovered = link.isKnobHovered() || link.caption->isHovered;
 
         if (hovered && parameter != nullptr)
-            link.caption->setText (link.valueText (PanelParameter::read (*parameter)), juce::dontSendNotification);
+        {
+            const auto value = PanelParameter::read (*parameter);
+
+            if (link.lastValue != value)
+            {
+                link.lastValueText = link.valueText (value);
+                link.lastValue = value;
+            }
+
+            link.caption->setText (link.lastValueText, juce::dontSendNotification);
+        }
         else
+        {
             link.caption->setText (link.ownText, juce::dontSendNotification);
+        }
     }
 }
 

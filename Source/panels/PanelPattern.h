@@ -28,15 +28,20 @@
 //    toward zero. The 50 ms timer copies the parameters back without
 //    notification (not into a text box being typed into; a combo box only
 //    when its parameter differs from what the timer last gave it), then
-//    refreshes the hovered captions. paint draws the separators and sets the
-//    look-and-feel defaults. No widget takes the keyboard focus (only the
-//    editor of a caption or text box being typed into has it), and a widget
-//    that a panel's timer hides with setWidgetVisible drops text typed into
-//    it and not yet confirmed. Override a callback only for behaviour of the
-//    panel's own, calling the base version for the bound widgets.
+//    refreshes the hovered captions. A widget that already shows what the
+//    tick would give it is left untouched (JUCE's setters ignore an equal
+//    value, toggle state or text), so a tick that changes nothing paints
+//    nothing; a panel's own steps keep it so. paint draws the separators and
+//    sets the look-and-feel defaults. No widget takes the keyboard focus
+//    (only the editor of a caption or text box being typed into has it), and
+//    a widget that a panel's timer hides with setWidgetVisible drops text
+//    typed into it and not yet confirmed. Override a callback only for
+//    behaviour of the panel's own, calling the base version for the bound
+//    widgets.
 
 #include "CustomLookAndFeels.h"
 #include "CustomWidgets.h"
+#include "EmbeddedImages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -214,8 +219,8 @@ public:
     // hidden, the user can no longer see where it would be written.
     static void setWidgetVisible (juce::Component&, bool visible);
 
-    // The button glyph with a colour laid over it, decoded through JUCE's
-    // image cache.
+    // The button glyph with a colour laid over it. The glyph is decoded once
+    // and shared (DecodedImages), while this or any other panel lives.
     static std::unique_ptr<juce::Drawable> makeOverlaidImage (PanelImage, juce::Colour);
 
     enum class Edge { bottom, right, left };
@@ -288,6 +293,14 @@ private:
     {
         juce::Component* widget = nullptr;
         juce::RangedAudioParameter* parameter = nullptr;
+
+        // The widget and the parameter as their classes, found once when
+        // bound rather than on every tick; nullptr where they are of another.
+        juce::Slider* slider = nullptr;
+        juce::ComboBox* box = nullptr;
+        juce::Button* button = nullptr;
+        juce::AudioParameterFloat* floatParameter = nullptr;
+
         int lastIndexShown = -1;     // combo boxes: what the timer last set
         bool dragging = false;       // sliders: between drag start and end
         bool gestureOpen = false;    // sliders: a drag has begun a gesture
@@ -300,6 +313,9 @@ private:
     static void setUpRange (juce::Slider&, juce::RangedAudioParameter&);
     void configureComboBox (juce::ComboBox&, juce::AudioParameterChoice&, InitialSelection);
     static void copyToWidget (Binding&);
+
+    // Keeps the decoded glyphs for as long as the panel lives.
+    SharedDecodedImages decodedImages;
 
     std::optional<CustomSliderUI> sliderLookAndFeel;
     std::optional<CustomComboBoxUI> comboBoxLookAndFeel;
@@ -351,6 +367,11 @@ private:
         juce::String ownText;
         std::function<juce::String (double)> valueText;
         std::function<double (const juce::String&)> textToValue;
+
+        // The value text last made, and its value: a hovered caption whose
+        // value holds makes no new text on each tick.
+        std::optional<double> lastValue;
+        juce::String lastValueText;
     };
 
     std::vector<CaptionLink> captionLinks;

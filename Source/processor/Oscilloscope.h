@@ -30,8 +30,9 @@ public:
     }
 
     // Message thread: copies the oldest waiting recording out; with none
-    // waiting, the destination keeps what it held.
-    void pop (float* destination)
+    // waiting, the destination keeps what it held. Returns whether a
+    // recording was copied.
+    bool pop (float* destination)
     {
         int start1, size1, start2, size2;
         fifo.prepareToRead (1, start1, size1, start2, size2);
@@ -41,6 +42,7 @@ public:
             juce::FloatVectorOperations::copy (destination, blocks[(size_t) start1].data(), blockSize);
 
         fifo.finishedRead (size1);
+        return size1 > 0;
     }
 
     int getNumWaiting() const noexcept { return fifo.getNumReady(); }

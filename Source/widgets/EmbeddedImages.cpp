@@ -1,5 +1,6 @@
 #include "EmbeddedImages.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -35,4 +36,26 @@ const char* BinaryData::getNamedImageFileName (const char* resourceNameUTF8)
         return nullptr;
 
     return getNamedResourceOriginalFilename (resourceNameUTF8);
+}
+
+//==============================================================================
+namespace
+{
+    std::atomic<int> numDecodes { 0 };
+}
+
+juce::Image DecodedImages::get (const void* data, int size)
+{
+    for (auto& [bytes, image] : decoded)
+        if (bytes == data)
+            return image;
+
+    ++numDecodes;
+    decoded.emplace_back (data, juce::ImageFileFormat::loadFrom (data, (size_t) size));
+    return decoded.back().second;
+}
+
+int DecodedImages::getNumDecodes() noexcept
+{
+    return numDecodes.load();
 }

@@ -4,6 +4,10 @@
 // BinaryData::power_png with BinaryData::power_pngSize, and so on.
 #include "BinaryData.h"
 
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
 namespace BinaryData
 {
     // The bytes of the image with this resource name ("power_png"), and their
@@ -14,3 +18,25 @@ namespace BinaryData
     // nullptr for a null or unknown name.
     const char* getNamedImageFileName (const char* resourceNameUTF8);
 }
+
+//==============================================================================
+// The embedded glyphs, decoded: each at its first use, then kept for as long
+// as any SharedDecodedImages lives. Every panel holds one, so an editor
+// decodes each glyph once, editors open side by side share the pictures, and
+// the last editor to close frees them. JUCE's ImageCache would keep them too,
+// but its timer outlives the editor and is torn down with the library, on
+// whatever thread the host unloads the plug-in from. Message thread only.
+class DecodedImages
+{
+public:
+    // The picture these bytes (one of the embedded PNGs) decode to.
+    juce::Image get (const void* data, int size);
+
+    // How many decodes the process has made so far.
+    static int getNumDecodes() noexcept;
+
+private:
+    std::vector<std::pair<const void*, juce::Image>> decoded;
+};
+
+using SharedDecodedImages = juce::SharedResourcePointer<DecodedImages>;

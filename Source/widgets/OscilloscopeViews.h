@@ -10,8 +10,9 @@
 //==============================================================================
 // One channel's oscilloscope trace. At 30 Hz it takes at most one recording
 // from its queue (the audio thread fills the queue; the view never waits) and
-// repaints, so a silent output keeps showing the last trace. The 512 samples
-// span the full width; +1 touches the top edge, -1 the bottom edge.
+// repaints only when it took one, so a silent output keeps showing the last
+// trace without drawing it again. The 512 samples span the full width; +1
+// touches the top edge, -1 the bottom edge.
 template <typename SampleType>
 class ScopeView : public juce::Component,
                   public juce::Timer
@@ -61,11 +62,11 @@ public:
 
     void resized() override {}
 
-    // Takes the oldest waiting recording, if any, and repaints either way.
+    // Takes the oldest waiting recording, if any, and shows it.
     void timerCallback() override
     {
-        queue.pop (buffer.data());
-        repaint();
+        if (queue.pop (buffer.data()))
+            repaint();
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace EditorTest
 {
@@ -104,6 +105,102 @@ namespace EditorTest
             auto* peer = c.getPeer();
             return peer != nullptr && ScreenState::isViewable (peer->getNativeHandle());
         });
+    }
+
+    // Lies over all of a window's other children and sees what the window
+    // paints: JUCE paints it over every area repainted beneath it. It draws
+    // nothing, takes no mouse events and records the areas painted, in its
+    // own coordinates.
+    class PaintProbe : public juce::Component
+    {
+    public:
+        PaintProbe() { setInterceptsMouseClicks (false, false); }
+
+        // Puts the probe over the whole of the window's content, on top.
+        void cover (juce::Component& content)
+        {
+            content.addAndMakeVisible (this);
+            setBounds (content.getLocalBounds());
+        }
+
+        // What the window paints next, within the time given; empty if it
+        // paints nothing by then.
+        juce::RectangleList<int> nextPaint (int timeoutMs = 10000)
+        {
+            painted.clear();
+            runUntil ([this] { return ! painted.isEmpty(); }, timeoutMs);
+            return painted;
+        }
+
+        // Asks for one pixel in the corner to be painted and waits until it
+        // is; returns whatever else was painted meanwhile. Repaints asked for
+        // earlier are painted before the marker or with it, so an empty
+        // result means nothing else was waiting to be painted. The marker
+        // pixel itself counts as painted if the window never painted it.
+        juce::RectangleList<int> paintsUpToMarker (int timeoutMs = 10000)
+        {
+            const juce::Rectangle<int> marker (0, 0, 1, 1);
+            painted.clear();
+            repaint (marker);
+
+            if (! runUntil ([&] { return painted.containsRectangle (marker); }, timeoutMs))
+                return marker;
+
+            auto others = painted;
+            others.subtract (marker);
+            return others;
+        }
+
+        // For a window just opened: runs marker rounds until the window is
+        // quiet. A new window paints in full twice, once when shown and once
+        // when the window system exposes it, which can come many rounds
+        // later; the two can also come as one. So it waits for both and then
+        // three rounds in a row that come back alone, or for thirty such
+        // rounds. Each round first calls beforeRound, if given. Returns what
+        // the last round that was not alone painted, or nothing once quiet.
+        juce::RectangleList<int> settle (std::function<void()> beforeRound = {})
+        {
+            juce::RectangleList<int> lastPainted;
+
+            for (int round = 0, alone = 0; round < 300; ++round)
+            {
+                if (beforeRound)
+                    beforeRound();
+
+                const auto others = paintsUpToMarker();
+
+                if (! others.isEmpty())
+                    lastPainted = others;
+
+                alone = others.isEmpty() ? alone + 1 : 0;
+
+                if ((fullPaints >= 2 && alone >= 3) || alone >= 30)
+                    return {};
+            }
+
+            return lastPainted;
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            painted.add (g.getClipBounds());
+
+            if (g.getClipBounds() == getLocalBounds())
+                ++fullPaints;
+        }
+
+        juce::RectangleList<int> painted;
+        int fullPaints = 0;
+    };
+
+    inline std::string describe (const juce::RectangleList<int>& areas)
+    {
+        juce::String s;
+
+        for (auto& r : areas)
+            s << "(" << r.toString() << ") ";
+
+        return s.isEmpty() ? "nothing" : s.toStdString();
     }
 
     // A mouse event for calling a component's handlers directly. For a drag,

@@ -50,6 +50,11 @@ namespace
         return weight > 0.05f ? sum / weight : -1.0f;
     }
 
+    float centreOfTrace (juce::Component& view, int x = 60)
+    {
+        return traceCentre (EditorTest::snapshot (view), x, leftInk);
+    }
+
     struct ScopeViewTest : public ::testing::Test
     {
         ScopeQueue queue;
@@ -57,7 +62,7 @@ namespace
 
         void SetUp() override { view.setSize (viewWidth, viewHeight); }
 
-        float centreOfTrace (int x = 60) { return traceCentre (EditorTest::snapshot (view), x, leftInk); }
+        float centreOfTrace (int x = 60) { return ::centreOfTrace (view, x); }
     };
 }
 
@@ -194,4 +199,50 @@ TEST (ScopeViewRight, DrawsOnlyAGreyTraceOnATransparentGround)
 
     for (auto channel : { ink.getRed(), ink.getGreen(), ink.getBlue() })
         EXPECT_NEAR (channel, rightTrace.getRed(), 2) << ink.toString();
+}
+
+//==============================================================================
+// In a window, a tick with nothing new in the queue paints nothing; a tick
+// that takes a trace paints the view.
+TEST (ScopeViewOnScreen, RepaintsOnlyWhenATraceArrives)
+{
+    SKIP_WITHOUT_DISPLAY();
+    EditorTest::ScreenLock screenLock;
+
+    ScopeQueue queue;
+    ScopeComponentL<float> view (queue);
+    juce::Component window;
+    EditorTest::PaintProbe probe;
+    window.setSize (viewWidth + 20, viewHeight + 20);
+    window.addAndMakeVisible (view);
+    view.setBounds (10, 10, viewWidth, viewHeight);
+    probe.cover (window);
+    window.setTopLeftPosition (0, 0);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    juce::Desktop::setMousePosition ({ 1900, 1060 });
+
+    ASSERT_FALSE (probe.nextPaint().isEmpty()) << "the window never painted";
+    const auto stillPainting = probe.settle();
+    ASSERT_TRUE (stillPainting.isEmpty()) << "the window kept painting " << EditorTest::describe (stillPainting);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        // Nothing new: neither these ticks nor the view's own timer paint.
+        for (int tick = 0; tick < 10; ++tick)
+            view.timerCallback();
+
+        const auto painted = probe.paintsUpToMarker();
+        EXPECT_TRUE (painted.isEmpty()) << "painted " << EditorTest::describe (painted);
+
+        // A trace arrives: the view shows it, and nothing else is painted.
+        pushConstantBlock (queue, round % 2 == 0 ? 0.5f : -0.5f);
+        view.timerCallback();
+        EXPECT_EQ (probe.nextPaint().getBounds(), view.getBounds());
+        EXPECT_NEAR (centreOfTrace (view), round % 2 == 0 ? 20.0f : 60.0f, 0.25f);
+    }
+
+    window.removeFromDesktop();
 }

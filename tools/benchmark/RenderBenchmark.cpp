@@ -1,10 +1,12 @@
 // Measures how fast the plug-in renders through processBlock at 48 kHz, as a
-// multiple of real time, for the default patch and for a heavy patch.
+// multiple of real time, for the default patch and for a heavy patch; with
+// --editor-load, what the open editor costs a host (EditorLoad.cpp).
 
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
 
+#include "EditorLoad.h"
 #include "PluginProcessor.h"
 #include "TestSupport.h"
 #include "VectorPath.h"
@@ -248,6 +250,13 @@ int main (int argc, char** argv)
         if (juce::String (argv[i]) == "--render")
             return renderFixed (argv[i + 1], i + 2 < argc ? juce::String (argv[i + 2]).getIntValue() : 2000,
                                 i + 3 < argc ? juce::jmax (1, juce::String (argv[i + 3]).getIntValue()) : 1);
+
+    // --editor-load MODE [seconds]: the process's CPU time per second with
+    // the editor open at rest, closed, replaced by a fixed picture, or open
+    // while 8 notes play (see EditorLoad.h).
+    for (int i = 1; i + 1 < argc; ++i)
+        if (juce::String (argv[i]) == "--editor-load")
+            return measureEditorLoad (argv[i + 1], i + 2 < argc ? juce::String (argv[i + 2]).getDoubleValue() : 8.0);
 
     if (printFingerprint)
     {

@@ -1,0 +1,158 @@
+// An open editor that has nothing new to show paints nothing: its panels'
+// ticks leave every widget as it is, and a change repaints only the widget
+// that shows it.
+
+#include "EditorTestSupport.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+    // The editor in a window at the top left of the screen with a paint
+    // probe over all of it, the pointer away from it, and everything it had
+    // to paint painted.
+    struct QuietEditor : public ::testing::Test
+    {
+        EditorTest::ScreenLock screenLock;
+        VelmoraAudioProcessor processor;
+        std::unique_ptr<VelmoraAudioProcessorEditor> editor {
+            dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()) };
+        EditorTest::PaintProbe probe;
+
+        void SetUp() override
+        {
+            SKIP_WITHOUT_DISPLAY();
+            VelmoraAudioProcessor::resetHostTempo();
+            probe.cover (*editor);
+            editor->setTopLeftPosition (0, 0);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            juce::Desktop::setMousePosition ({ 1900, 1060 });
+
+            ASSERT_FALSE (probe.nextPaint().isEmpty()) << "the window never painted";
+            const auto stillPainting = probe.settle ([this] { tickEveryPanel (1); });
+            ASSERT_TRUE (stillPainting.isEmpty()) << "the window kept painting " << EditorTest::describe (stillPainting);
+        }
+
+        void TearDown() override
+        {
+            if (editor->isOnDesktop())
+                editor->removeFromDesktop();
+
+            editor->removeChildComponent (&probe);
+            EditorTest::closeEditor (editor);
+            VelmoraAudioProcessor::resetHostTempo();
+        }
+
+        template <typename Panel>
+        Panel& panel (EditorLayout::Slot slot)
+        {
+            return dynamic_cast<Panel&> (*editor->getChildInSlot (slot));
+        }
+
+        void tickEveryPanel (int ticks)
+        {
+            for (int i = 0; i < ticks; ++i)
+                for (int slot = 0; slot < EditorLayout::numSlots; ++slot)
+                    if (auto* p = dynamic_cast<PanelBase*> (editor->getChildInSlot ((EditorLayout::Slot) slot)))
+                        p->timerCallback();
+        }
+
+        juce::Rectangle<int> areaOf (juce::Component& widget)
+        {
+            return editor->getLocalArea (&widget, widget.getLocalBounds());
+        }
+    };
+
+    // Sets a parameter as the host does: to the value given, or back to the
+    // one it held when this was made.
+    std::function<void (bool)> flip (juce::RangedAudioParameter& parameter, float changed)
+    {
+        const auto original = parameter.getValue();
+
+        return [&parameter, changed, original] (bool away)
+        {
+            parameter.setValueNotifyingHost (away ? parameter.convertTo0to1 (changed) : original);
+        };
+    }
+}
+
+//==============================================================================
+TEST_F (QuietEditor, TicksThatChangeNothingPaintNothing)
+{
+    // Direct ticks of every panel, and meanwhile the editor's own timers
+    // (panels, scope views, keyboard, tooltips) while the loop waits for each
+    // marker.
+    for (int round = 0; round < 5; ++round)
+    {
+        tickEveryPanel (20);
+        const auto painted = probe.paintsUpToMarker();
+        EXPECT_TRUE (painted.isEmpty()) << "round " << round << " painted " << EditorTest::describe (painted);
+    }
+}
+
+TEST_F (QuietEditor, ATickAfterAChangeRepaintsOnlyTheWidgetThatShowsIt)
+{
+    auto& filter = panel<FilterComponent> (EditorLayout::filter);
+    auto& oscillator2 = panel<Oscillator2Component> (EditorLayout::oscillator2);
+    auto& glide = panel<GlideComponent> (EditorLayout::glide);
+    auto& envelope1 = panel<Envelope1Component> (EditorLayout::envelope1);
+    auto& velocity = panel<VelocityComponent> (EditorLayout::velocity);
+    auto& information = panel<InformationComponent> (EditorLayout::information);
+    auto& p = processor;
+
+    const struct
+    {
+        const char* name;
+        std::function<void (bool)> change;   // true: away from how the editor opened; false: back
+        juce::Component& widget;
+    } changes[] = {
+        { "a knob", flip (*p.filterParameters.cutoff, 1000.0f), filter.cutoff },
+        { "a toggle", flip (*p.oscillator2Parameters.power, p.oscillator2Parameters.power->get() ? 0.0f : 1.0f),
+          oscillator2.powerButton },
+        { "a combo box", flip (*p.filterParameters.type, p.filterParameters.type->getIndex() == 2 ? 1.0f : 2.0f),
+          filter.type },
+        { "a bar's text box", flip (*p.glideParameters.time, 250.0f), glide.time },
+        { "an envelope's destination button", flip (*p.envelope1Parameters.filterCutoffDepth, 50.0f),
+          envelope1.destinations.getButton() },
+        { "a performance source's destination button", flip (*p.velocityParameters.filterCutoffDepth, 50.0f),
+          velocity.getDestinationButton() },
+        { "the tempo readout",
+          [] (bool away)
+          {
+              if (away)
+                  VelmoraAudioProcessor::storeHostTempo (97.5);
+              else
+                  VelmoraAudioProcessor::resetHostTempo();
+          },
+          information.tempoReadout },
+        { "a hovered caption", [&] (bool away) { filter.cutoff.isHovered = away; },
+          filter.labels[FilterComponent::cutoffCaption] },
+    };
+
+    for (auto& c : changes)
+    {
+        SCOPED_TRACE (c.name);
+        const auto area = areaOf (c.widget);
+
+        for (bool away : { true, false })
+        {
+            SCOPED_TRACE (away ? "changed" : "changed back");
+            c.change (away);
+            tickEveryPanel (1);
+
+            const auto painted = probe.nextPaint();
+            EXPECT_FALSE (painted.isEmpty());
+            EXPECT_TRUE (painted.getBounds().intersects (area) && area.contains (painted.getBounds()))
+                << "painted " << EditorTest::describe (painted) << ", the widget is at " << area.toString();
+
+            // Once shown, the change paints nothing more.
+            tickEveryPanel (5);
+            const auto after = probe.paintsUpToMarker();
+            EXPECT_TRUE (after.isEmpty()) << "then painted " << EditorTest::describe (after);
+        }
+    }
+}
