@@ -1,6 +1,7 @@
 // Opens the editor in a window on a processor that has rendered a held note
-// with a few settings away from their defaults, lets the scope views take
-// their blocks, and writes the editor as a PNG. With --destinations PANEL it
+// with a few settings away from their defaults (or, with --default-patch, all
+// at their defaults), lets the scope views take their blocks, and writes the
+// editor as a PNG. With --destinations PANEL it
 // opens that panel's destination call-out first and draws the box over the
 // editor where it stands on the screen.
 
@@ -73,8 +74,10 @@ int main (int argc, char** argv)
     // --unison-page N opens the editor with the Unison panel on page N;
     // --destinations PANEL opens that panel's destination call-out (envelope1,
     // envelope2, velocity, aftertouch, controller1 or controller2; the old
-    // --envelope1-destinations means envelope1).
+    // --envelope1-destinations means envelope1); --default-patch leaves every
+    // setting at its default and no caption hovered.
     int unisonPage = 0;
+    bool defaultPatch = false;
     juce::String destinationsOf;
     const char* output = nullptr;
     bool usable = true;
@@ -87,6 +90,8 @@ int main (int argc, char** argv)
             unisonPage = juce::String (argv[++i]).getIntValue();
         else if (arg == "--destinations" && i + 1 < argc)
             destinationsOf = argv[++i];
+        else if (arg == "--default-patch")
+            defaultPatch = true;
         else if (arg == "--envelope1-destinations")
             destinationsOf = "envelope1";
         else if (output == nullptr && ! arg.startsWith ("--"))
@@ -99,7 +104,7 @@ int main (int argc, char** argv)
 
     if (! usable || output == nullptr || (destinationsOf.isNotEmpty() && ! destinationSlot.has_value()))
     {
-        std::cerr << "usage: velmora_screenshot [--unison-page N] [--destinations PANEL] <output.png>\n";
+        std::cerr << "usage: velmora_screenshot [--default-patch] [--unison-page N] [--destinations PANEL] <output.png>\n";
         return 2;
     }
 
@@ -114,21 +119,24 @@ int main (int argc, char** argv)
 
     // A patch that shows more than the defaults: both tone oscillators on,
     // a band-pass filter with some resonance, a little drive.
-    processor.oscillator1Parameters.waveform->operator= (3);
-    *processor.oscillator1Parameters.level = 0.8f;
-    *processor.oscillator2Parameters.power = true;
-    *processor.oscillator2Parameters.transpose = 7.0f;
-    processor.oscillator2Parameters.modulator->operator= (1);
-    *processor.oscillator2Parameters.modulation = 0.35f;
-    *processor.oscillator4Parameters.power = true;
-    processor.oscillator4Parameters.filterType->operator= (1);
-    *processor.oscillator4Parameters.level = 0.2f;
-    processor.filterParameters.type->operator= (2);
-    *processor.filterParameters.cutoff = 2400.0f;
-    *processor.filterParameters.resonance = 0.45f;
-    *processor.filterParameters.oscillator4 = false;
-    *processor.driveParameters.gain = 6.0f;
-    *processor.outputParameters.gain = -6.0f;
+    if (! defaultPatch)
+    {
+        processor.oscillator1Parameters.waveform->operator= (3);
+        *processor.oscillator1Parameters.level = 0.8f;
+        *processor.oscillator2Parameters.power = true;
+        *processor.oscillator2Parameters.transpose = 7.0f;
+        processor.oscillator2Parameters.modulator->operator= (1);
+        *processor.oscillator2Parameters.modulation = 0.35f;
+        *processor.oscillator4Parameters.power = true;
+        processor.oscillator4Parameters.filterType->operator= (1);
+        *processor.oscillator4Parameters.level = 0.2f;
+        processor.filterParameters.type->operator= (2);
+        *processor.filterParameters.cutoff = 2400.0f;
+        *processor.filterParameters.resonance = 0.45f;
+        *processor.filterParameters.oscillator4 = false;
+        *processor.driveParameters.gain = 6.0f;
+        *processor.outputParameters.gain = -6.0f;
+    }
 
     // Play middle C for half a second.
     processor.keyboardState.noteOn (1, 60, 0.8f);
@@ -159,9 +167,10 @@ int main (int argc, char** argv)
     juce::Desktop::setMousePosition (editor->localPointToGlobal (juce::Point<int> (700, 700)));
 
     // Show one hovered caption: the filter's cutoff reads its value.
-    if (auto* filter = dynamic_cast<FilterComponent*> (dynamic_cast<VelmoraAudioProcessorEditor&> (*editor)
-                                                           .getChildInSlot (EditorLayout::filter)))
-        filter->cutoff.isHovered = true;
+    if (! defaultPatch)
+        if (auto* filter = dynamic_cast<FilterComponent*> (dynamic_cast<VelmoraAudioProcessorEditor&> (*editor)
+                                                               .getChildInSlot (EditorLayout::filter)))
+            filter->cutoff.isHovered = true;
 
     // The views take one block per 33 ms tick; give them all of them.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
