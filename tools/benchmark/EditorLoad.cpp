@@ -11,7 +11,7 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "TestSupport.h"
+#include "ToolSession.h"
 
 #include <atomic>
 #include <chrono>
@@ -112,14 +112,8 @@ int measureEditorLoad (const juce::String& mode, double seconds)
         return 2;
     }
 
-    // JUCE keeps its non-fatal X error handlers only for a standalone program.
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-    juce::ScopedJuceInitialiser_GUI juceInit;
-
-    VelmoraAudioProcessor processor;
-    FakePlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.prepareToPlay (sampleRate, blockSize);
+    ToolSession session (sampleRate, blockSize);
+    auto& processor = session.processor;
 
     // The pointer stays off the window: nothing is hovered.
     juce::Desktop::setMousePosition ({ 1900, 1000 });
@@ -178,7 +172,5 @@ int measureEditorLoad (const juce::String& mode, double seconds)
     }
 
     fixedPicture.reset();
-    processor.releaseResources();
-    processor.setPlayHead (nullptr);
     return 0;
 }

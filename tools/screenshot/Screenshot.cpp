@@ -7,7 +7,7 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "TestSupport.h"
+#include "ToolSession.h"
 
 #include <array>
 #include <cmath>
@@ -108,14 +108,8 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    // JUCE keeps its non-fatal X error handlers only for a standalone program.
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-    juce::ScopedJuceInitialiser_GUI juceInit;
-
-    VelmoraAudioProcessor processor;
-    FakePlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.prepareToPlay (sampleRate, blockSize);
+    ToolSession session (sampleRate, blockSize);
+    auto& processor = session.processor;
 
     // A patch that shows more than the defaults: both tone oscillators on,
     // a band-pass filter with some resonance, a little drive.
@@ -223,8 +217,6 @@ int main (int argc, char** argv)
     editor.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     processor.keyboardState.noteOff (1, 60, 0.0f);
-    processor.releaseResources();
-    processor.setPlayHead (nullptr);
 
     if (! written)
     {
