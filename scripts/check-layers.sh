@@ -12,61 +12,52 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(parameters engine processor widgets panels editor)
-allowed_upward="Source/processor/PluginProcessor.cpp -> Source/editor/PluginEditor.h"
+layers="parameters engine processor widgets panels editor"
+allowed_upward="Source/processor/PluginProcessor.cpp Source/editor/PluginEditor.h"
 
-rank_of() {
-    local folder="$1" i
-    for i in "${!layers[@]}"; do
-        if [ "${layers[$i]}" = "$folder" ]; then echo "$i"; return; fi
-    done
-    echo -1
-}
+files="$(find Source -type f \( -name '*.h' -o -name '*.cpp' \) | sort)"
+
+# Every include of ours as "including-file included-file", the included file
+# found by its name (the include paths are the layer folders).
+edges="$(grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files \
+    | awk -v files="$files" '
+        BEGIN { n = split (files, list, "\n"); for (i = 1; i <= n; ++i) { name = list[i]; sub (/.*\//, "", name); path[name] = list[i] } }
+        {
+            split ($0, parts, ":"); from = parts[1]
+            match ($0, /"[^"]*"/); included = substr ($0, RSTART + 1, RLENGTH - 2); sub (/.*\//, "", included)
+            if (included in path) print from, path[included]
+        }')"
 
 status=0
-declare -A path_of
-while IFS= read -r f; do
-    name="$(basename "$f")"
-    if [ -n "${path_of[$name]:-}" ]; then
-        echo "two files named $name: ${path_of[$name]} and $f"
-        status=1
-    fi
-    path_of[$name]="$f"
-done < <(find Source -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 
-edges=()
-for f in "${path_of[@]}"; do
-    folder="$(echo "$f" | cut -d/ -f2)"
-    if [ "$(dirname "$f")" = "Source" ]; then
-        echo "$f stands at the root of Source/"
-        status=1
-        continue
-    fi
-    from_rank="$(rank_of "$folder")"
-    if [ "$from_rank" -lt 0 ]; then
-        echo "$f lies in a folder that is not a layer"
-        status=1
-        continue
-    fi
-    while IFS= read -r included; do
-        target="${path_of[$(basename "$included")]:-}"
-        [ -n "$target" ] || continue   # generated (BinaryData.h) or not ours
-        to_rank="$(rank_of "$(echo "$target" | cut -d/ -f2)")"
-        edges+=("$f $target")
-        if [ "$to_rank" -gt "$from_rank" ] && [ "$f -> $target" != "$allowed_upward" ]; then
-            echo "upward include: $f -> $target"
-            status=1
-        fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$f")
-done
+offences="$(awk -v layers="$layers" -v allowed="$allowed_upward" -v files="$files" '
+    BEGIN {
+        n = split (layers, names, " "); for (i = 1; i <= n; ++i) rank[names[i]] = i
+        m = split (files, list, "\n")
+        for (i = 1; i <= m; ++i)
+        {
+            f = list[i]; k = split (f, p, "/"); base = p[k]
+            if (k < 3) print f " stands at the root of Source/"
+            else if (! (p[2] in rank)) print f " lies in a folder that is not a layer"
+            if (seen[base]++) print "two files named " base
+        }
+    }
+    {
+        split ($1, a, "/"); split ($2, b, "/")
+        if (rank[b[2]] > rank[a[2]] && $0 != allowed) print "upward include: " $1 " -> " $2
+    }' <<< "$edges")"
 
-# tsort reports a loop in the include graph of the headers.
-if ! printf '%s\n' "${edges[@]}" | grep '\.h$' | tsort > /dev/null 2> /tmp/velmora-layers-$$; then
-    echo "includes in a circle:"
-    cat /tmp/velmora-layers-$$
+if [ -n "$offences" ]; then
+    echo "$offences"
     status=1
 fi
-rm -f /tmp/velmora-layers-$$
 
-[ "$status" -eq 0 ] && echo "includes run one way: ${layers[*]} (bottom to top)"
+# tsort reports a loop in the include graph of the headers.
+if ! loops="$(echo "$edges" | grep '\.h$' | tsort 2>&1 > /dev/null)"; then
+    echo "includes in a circle:"
+    echo "$loops"
+    status=1
+fi
+
+[ "$status" -eq 0 ] && echo "includes run one way: $layers (bottom to top)"
 exit "$status"
