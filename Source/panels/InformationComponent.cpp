@@ -92,7 +92,9 @@ InformationComponent::~InformationComponent()
 //==============================================================================
 juce::String InformationComponent::getTempoText (float bpm)
 {
-    return juce::String (bpm, 2) + " BPM";
+    juce::MemoryOutputStream text (256);
+    text << juce::String (bpm, 2) << " BPM";
+    return text.toString();
 }
 
 void InformationComponent::showTempo (float bpm)

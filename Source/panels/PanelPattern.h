@@ -52,7 +52,7 @@
 #include <optional>
 #include <vector>
 
-//=======================================================================
+//==============================================================================
 // Reading and writing a parameter by its plain value, whatever its class:
 // a float's value, an int's value, a bool as 0 or 1, a choice's index.
 namespace PanelParameter
@@ -88,7 +88,7 @@ namespace PanelParameter
     juce::String formatValue (double value, const juce::String& suffix, bool zeroBand);
 }
 
-//=======================================================================
+//==============================================================================
 // Widgets as the panels construct them.
 struct PanelToggle : public juce::DrawableButton
 {
@@ -100,7 +100,7 @@ struct PanelBarSlider : public juce::Slider
     PanelBarSlider() : juce::Slider (juce::Slider::LinearBarVertical, juce::Slider::NoTextBox) {}
 };
 
-//=======================================================================
+//==============================================================================
 namespace PanelColours
 {
     constexpr juce::uint32 text = 0xff9f9f9f;
@@ -119,7 +119,7 @@ namespace PanelColours
     const juce::Colour toggleOn = juce::Colours::white.withAlpha (0.8f);
 }
 
-//=======================================================================
+//==============================================================================
 // Options of the widget set-ups.
 struct PanelTitleLook
 {
@@ -161,7 +161,7 @@ struct PanelCaptionFormat
     bool zeroBand = false;   // -0.0049..0.0049 reads 0.00
 };
 
-//=======================================================================
+//==============================================================================
 class PanelBase : public juce::Component,
                   public juce::Slider::Listener,
                   public juce::ComboBox::Listener,
@@ -228,7 +228,7 @@ public:
 protected:
     PanelBase() = default;
 
-    //===================================================================
+    //==========================================================================
     // Widget set-ups. Each adds the widget, records its bounds and binds it.
 
     using TitleLook = PanelTitleLook;
@@ -326,7 +326,7 @@ private:
     std::vector<Edge> separators;
 };
 
-//=======================================================================
+//==============================================================================
 // A panel whose knobs have captions that show the value while the knob or the
 // caption is hovered, and that take a typed value.
 class EditableCaptionPanel : public PanelBase,

@@ -12,19 +12,18 @@ namespace
     {
         void operator() (Display* d) const { XCloseDisplay (d); }
     };
+}
 
-    // A connection of the test's own, apart from JUCE's.
-    Display* display()
-    {
-        static std::unique_ptr<Display, DisplayCloser> connection (std::getenv ("DISPLAY") != nullptr
-                                                                       ? XOpenDisplay (nullptr) : nullptr);
-        return connection.get();
-    }
+Display* ScreenState::connection()
+{
+    static std::unique_ptr<Display, DisplayCloser> display (std::getenv ("DISPLAY") != nullptr
+                                                                ? XOpenDisplay (nullptr) : nullptr);
+    return display.get();
 }
 
 bool ScreenState::isViewable (void* nativeWindowHandle)
 {
-    auto* d = display();
+    auto* d = connection();
 
     if (d == nullptr || nativeWindowHandle == nullptr)
         return false;

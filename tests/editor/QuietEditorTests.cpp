@@ -2,9 +2,7 @@
 // ticks leave every widget as it is, and a change repaints only the widget
 // that shows it.
 
-#include "EditorTestSupport.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "../panels/PanelTestSupport.h"
 
 #include <functional>
 #include <memory>
@@ -53,13 +51,7 @@ namespace
             return dynamic_cast<Panel&> (*editor->getChildInSlot (slot));
         }
 
-        void tickEveryPanel (int ticks)
-        {
-            for (int i = 0; i < ticks; ++i)
-                for (int slot = 0; slot < EditorLayout::numSlots; ++slot)
-                    if (auto* p = dynamic_cast<PanelBase*> (editor->getChildInSlot ((EditorLayout::Slot) slot)))
-                        p->timerCallback();
-        }
+        void tickEveryPanel (int ticks) { PanelTest::tickEveryPanel (*editor, ticks); }
 
         juce::Rectangle<int> areaOf (juce::Component& widget)
         {

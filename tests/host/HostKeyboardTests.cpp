@@ -118,17 +118,7 @@ namespace
         }
 
         // Renders one block through the host and returns its loudest sample.
-        float renderBlock()
-        {
-            FakePlayHead head;
-            instance->setPlayHead (&head);
-            juce::AudioBuffer<float> buffer (2, 512);
-            buffer.clear();
-            juce::MidiBuffer midi;
-            instance->processBlock (buffer, midi);
-            instance->setPlayHead (nullptr);
-            return buffer.getMagnitude (0, buffer.getNumSamples());
-        }
+        float renderBlock() { return renderSilentBlock (*instance); }
     };
 
     const struct { const char* name; EditorLayout::Slot slot; } panels[] = {

@@ -1,6 +1,7 @@
 #include "HostScreen.h"
 
 #include "EditorTestSupport.h"
+#include "ScreenState.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,18 +11,9 @@
 
 namespace
 {
-    struct DisplayCloser
-    {
-        void operator() (Display* d) const { XCloseDisplay (d); }
-    };
-
-    // One connection of the test's own for reading the screen, apart from the
-    // ones JUCE keeps on either side.
-    Display* screenDisplay()
-    {
-        static std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
-        return display.get();
-    }
+    // The test's own connection for reading the screen, apart from the ones
+    // JUCE keeps on either side.
+    Display* screenDisplay() { return ScreenState::connection(); }
 
     // A point of the editor that only the editor's own background paints: the
     // left end of the strip below the panels, beside the keyboard.
@@ -167,7 +159,7 @@ bool HostScreen::showInWindow (juce::DocumentWindow& window, juce::AudioProcesso
     {
         return editor.isShowing()
             && pixelAt (editor.getScreenPosition() + editorBackgroundPoint) == juce::Colour (editorBackground);
-    }, 20000);
+    });
 }
 
 HostScreen::EditLog::EditLog (juce::AudioProcessor& p) : processor (p)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "EditorTestSupport.h"
+
 #include <utility>
 #include <vector>
 
@@ -59,7 +61,7 @@ namespace HostScreen
 
         // Runs the message loop until a gesture has ended, then a little longer
         // so that anything sent after it is seen too.
-        bool waitForGestureEnd (int timeoutMs = 5000);
+        bool waitForGestureEnd (int timeoutMs = EditorTest::generousWaitMs);
 
     private:
         juce::String nameOf (int index) const;

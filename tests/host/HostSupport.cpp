@@ -35,7 +35,7 @@ std::unique_ptr<juce::AudioPluginInstance> createVelmoraInstance (double sampleR
     return instance;
 }
 
-void renderSilentBlock (juce::AudioPluginInstance& instance, int numSamples)
+float renderSilentBlock (juce::AudioPluginInstance& instance, int numSamples)
 {
     FakePlayHead head;
     instance.setPlayHead (&head);
@@ -44,4 +44,5 @@ void renderSilentBlock (juce::AudioPluginInstance& instance, int numSamples)
     juce::MidiBuffer midi;
     instance.processBlock (buffer, midi);
     instance.setPlayHead (nullptr);
+    return buffer.getMagnitude (0, numSamples);
 }

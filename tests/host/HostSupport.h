@@ -15,5 +15,5 @@ juce::PluginDescription findVelmoraDescription();
 std::unique_ptr<juce::AudioPluginInstance> createVelmoraInstance (double sampleRate = 48000.0, int blockSize = 512);
 
 // Renders one block with no MIDI (parameter changes reach a VST3 processor only
-// inside its processing call).
-void renderSilentBlock (juce::AudioPluginInstance& instance, int numSamples = 512);
+// inside its processing call) and returns its loudest sample.
+float renderSilentBlock (juce::AudioPluginInstance& instance, int numSamples = 512);

@@ -39,18 +39,8 @@ namespace
         VelmoraAudioProcessor processor;
     };
 
-    // What the button shows at rest: the normal image's white overlay.
-    float restingAlpha (juce::DrawableButton& button)
-    {
-        auto* image = dynamic_cast<juce::DrawableImage*> (button.getNormalImage());
-        return image != nullptr ? image->getOverlayColour().getFloatAlpha() : -1.0f;
-    }
-
-    float overAlpha (juce::DrawableButton& button)
-    {
-        auto* image = dynamic_cast<juce::DrawableImage*> (button.getOverImage());
-        return image != nullptr ? image->getOverlayColour().getFloatAlpha() : -1.0f;
-    }
+    using PanelTest::restingAlpha;
+    using PanelTest::overAlpha;
 
     using PanelTest::textBoxOf;
 

@@ -14,19 +14,8 @@ namespace
             dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     }
 
-    void tickEveryPanel (VelmoraAudioProcessorEditor& editor)
-    {
-        for (int slot = 0; slot < EditorLayout::numSlots; ++slot)
-            if (auto* panel = dynamic_cast<PanelBase*> (editor.getChildInSlot ((EditorLayout::Slot) slot)))
-                panel->timerCallback();
-    }
-
-    // The tint of a destination button's resting image: 0.8 routed, 0.4 not.
-    float restingAlpha (juce::DrawableButton& button)
-    {
-        auto* image = dynamic_cast<juce::DrawableImage*> (button.getNormalImage());
-        return image != nullptr ? image->getOverlayColour().getFloatAlpha() : -1.0f;
-    }
+    using PanelTest::tickEveryPanel;
+    using PanelTest::restingAlpha;
 }
 
 TEST (GlyphDecoding, EachGlyphOnceForTheOpenEditorsAndNoneOnTheirTicks)

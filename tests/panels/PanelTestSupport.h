@@ -245,6 +245,26 @@ namespace PanelTest
         }
     }
 
+    // One tick of every panel of the editor, as their timers would give.
+    inline void tickEveryPanel (VelmoraAudioProcessorEditor& editor, int ticks = 1)
+    {
+        for (int i = 0; i < ticks; ++i)
+            for (int slot = 0; slot < EditorLayout::numSlots; ++slot)
+                if (auto* panel = dynamic_cast<PanelBase*> (editor.getChildInSlot ((EditorLayout::Slot) slot)))
+                    panel->timerCallback();
+    }
+
+    // The white overlay's alpha of a destination button's image at rest and
+    // under the pointer: 0.8 bright, 0.4 dim; -1 without an image.
+    inline float overlayAlpha (const juce::Drawable* image)
+    {
+        auto* drawable = dynamic_cast<const juce::DrawableImage*> (image);
+        return drawable != nullptr ? drawable->getOverlayColour().getFloatAlpha() : -1.0f;
+    }
+
+    inline float restingAlpha (juce::DrawableButton& button) { return overlayAlpha (button.getNormalImage()); }
+    inline float overAlpha (juce::DrawableButton& button) { return overlayAlpha (button.getOverImage()); }
+
     // A processor with its editor open (not on the screen), and its panels by slot.
     struct EditorFixture : public ::testing::Test
     {
