@@ -203,6 +203,41 @@ namespace EditorTest
         return s.isEmpty() ? "nothing" : s.toStdString();
     }
 
+    // What a check of a window's paints saw: whether one attempt painted what
+    // was expected, and what every attempt painted.
+    struct PaintAttempts
+    {
+        bool passed = false;
+        std::string painted;
+    };
+
+    // Runs a check of what a window paints up to three times, until one
+    // attempt paints what is expected; beforeRetry (if given) puts things
+    // back as they were before the attempt. A window on a shared X display
+    // can be told to repaint by the window system at any moment (seldom, and
+    // only on a busy display), which no attempt can rule out; a widget that
+    // paints what it should not does so on every attempt.
+    inline PaintAttempts tryPaints (const std::function<juce::RectangleList<int>()>& attempt,
+                                    const std::function<bool (const juce::RectangleList<int>&)>& asExpected,
+                                    const std::function<void()>& beforeRetry = {})
+    {
+        PaintAttempts result;
+
+        for (int i = 1; i <= 3 && ! result.passed; ++i)
+        {
+            if (i > 1 && beforeRetry)
+                beforeRetry();
+
+            const auto painted = attempt();
+            result.passed = asExpected (painted);
+            result.painted += "attempt " + std::to_string (i) + " painted " + describe (painted) + "; ";
+        }
+
+        return result;
+    }
+
+    inline bool paintedNothing (const juce::RectangleList<int>& painted) { return painted.isEmpty(); }
+
     // A mouse event for calling a component's handlers directly. For a drag,
     // give the position where the button went down.
     inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> position,

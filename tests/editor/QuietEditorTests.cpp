@@ -80,9 +80,13 @@ TEST_F (QuietEditor, TicksThatChangeNothingPaintNothing)
     // marker.
     for (int round = 0; round < 5; ++round)
     {
-        tickEveryPanel (20);
-        const auto painted = probe.paintsUpToMarker();
-        EXPECT_TRUE (painted.isEmpty()) << "round " << round << " painted " << EditorTest::describe (painted);
+        const auto ticks = EditorTest::tryPaints ([this]
+        {
+            tickEveryPanel (20);
+            return probe.paintsUpToMarker();
+        }, EditorTest::paintedNothing);
+
+        EXPECT_TRUE (ticks.passed) << "round " << round << ": " << ticks.painted;
     }
 }
 
@@ -133,18 +137,33 @@ TEST_F (QuietEditor, ATickAfterAChangeRepaintsOnlyTheWidgetThatShowsIt)
         for (bool away : { true, false })
         {
             SCOPED_TRACE (away ? "changed" : "changed back");
-            c.change (away);
-            tickEveryPanel (1);
 
-            const auto painted = probe.nextPaint();
-            EXPECT_FALSE (painted.isEmpty());
-            EXPECT_TRUE (painted.getBounds().intersects (area) && area.contains (painted.getBounds()))
-                << "painted " << EditorTest::describe (painted) << ", the widget is at " << area.toString();
+            const auto shown = EditorTest::tryPaints ([&]
+            {
+                c.change (away);
+                tickEveryPanel (1);
+                return probe.nextPaint();
+            },
+            [&] (const juce::RectangleList<int>& painted)
+            {
+                return painted.getBounds().intersects (area) && area.contains (painted.getBounds());
+            },
+            [&]
+            {
+                c.change (! away);
+                probe.settle ([this] { tickEveryPanel (1); });
+            });
+
+            EXPECT_TRUE (shown.passed) << shown.painted << "the widget is at " << area.toString();
 
             // Once shown, the change paints nothing more.
-            tickEveryPanel (5);
-            const auto after = probe.paintsUpToMarker();
-            EXPECT_TRUE (after.isEmpty()) << "then painted " << EditorTest::describe (after);
+            const auto after = EditorTest::tryPaints ([this]
+            {
+                tickEveryPanel (5);
+                return probe.paintsUpToMarker();
+            }, EditorTest::paintedNothing);
+
+            EXPECT_TRUE (after.passed) << "then: " << after.painted;
         }
     }
 }

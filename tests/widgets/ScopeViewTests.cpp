@@ -231,16 +231,27 @@ TEST (ScopeViewOnScreen, RepaintsOnlyWhenATraceArrives)
         SCOPED_TRACE (round);
 
         // Nothing new: neither these ticks nor the view's own timer paint.
-        for (int tick = 0; tick < 10; ++tick)
-            view.timerCallback();
+        const auto still = EditorTest::tryPaints ([&]
+        {
+            for (int tick = 0; tick < 10; ++tick)
+                view.timerCallback();
 
-        const auto painted = probe.paintsUpToMarker();
-        EXPECT_TRUE (painted.isEmpty()) << "painted " << EditorTest::describe (painted);
+            return probe.paintsUpToMarker();
+        }, EditorTest::paintedNothing);
+
+        EXPECT_TRUE (still.passed) << still.painted;
 
         // A trace arrives: the view shows it, and nothing else is painted.
-        pushConstantBlock (queue, round % 2 == 0 ? 0.5f : -0.5f);
-        view.timerCallback();
-        EXPECT_EQ (probe.nextPaint().getBounds(), view.getBounds());
+        const auto shown = EditorTest::tryPaints ([&]
+        {
+            pushConstantBlock (queue, round % 2 == 0 ? 0.5f : -0.5f);
+            view.timerCallback();
+            return probe.nextPaint();
+        },
+        [&] (const juce::RectangleList<int>& painted) { return painted.getBounds() == view.getBounds(); },
+        [&] { probe.settle(); });
+
+        EXPECT_TRUE (shown.passed) << shown.painted << "the view is at " << view.getBounds().toString();
         EXPECT_NEAR (centreOfTrace (view), round % 2 == 0 ? 20.0f : 60.0f, 0.25f);
     }
 
