@@ -73,10 +73,13 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     keyboard.setKeyWidth (EditorLayout::keyWidth);
     addAndMakeVisible (keyboard);
 
+    // The host's components, asked for the focus, do not look inside either.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+
     // Each panel started its timer as it was built, so their ticks fall due
     // at different moments, and JUCE's timer thread wakes the message thread
     // for each. Started again together, they fall due together: one wake-up
-    // every 50 ms for all of them.
+    // every 50 ms for all the panels (the scope views keep their own rate).
     for (auto* child : getLayoutChildren())
         if (auto* panel = dynamic_cast<PanelBase*> (child))
             panel->startTimer (PanelBase::timerIntervalMs);
@@ -90,6 +93,17 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     // key mappings are cleared; nothing else is released, as the state also
     // mirrors the notes the host plays, which are the host's to end.
     keyboard.clearKeyMappings();
+}
+
+std::unique_ptr<juce::ComponentTraverser> VelmoraAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    // Moving on from one focused component to the next stays JUCE's.
+    struct WithoutDefault : public juce::KeyboardFocusTraverser
+    {
+        juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+    };
+
+    return std::make_unique<WithoutDefault>();
 }
 
 std::array<juce::Component*, EditorLayout::numSlots> VelmoraAudioProcessorEditor::getLayoutChildren() noexcept

@@ -28,6 +28,14 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // A component that is asked for the keyboard focus and does not want it
+    // hands it to the first one inside its parent that does. Inside the
+    // editor that would be the on-screen keyboard, for a click on a combo
+    // box's text or on the background, and the next letter key would play a
+    // note. The editor names no such default: only a click on the keyboard
+    // itself, or text being typed, takes the keys.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     // The child placed in a slot of the layout; nullptr for a panel that is
     // not part of the editor yet.
     juce::Component* getChildInSlot (EditorLayout::Slot) noexcept;

@@ -194,8 +194,9 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     juce::ScopedNoDenormals noDenormals;
 
     // The plug-in makes no MIDI: the host gets its buffer back empty, also of
-    // the on-screen keyboard's notes, which are mixed into it below (a VST3
-    // host's plug-in wrapper takes anything left there for MIDI output).
+    // the on-screen keyboard's notes, which are mixed into it below. A host
+    // that reads the buffer after the call must not take them for output,
+    // and JUCE's plug-in wrappers assert on events left in it.
     const juce::ScopeGuard handBackNoMidi { [&midiMessages] { midiMessages.clear(); } };
 
     const auto numSamples = buffer.getNumSamples();

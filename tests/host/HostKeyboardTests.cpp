@@ -16,6 +16,7 @@
 #include "HostSupport.h"
 #include "StandaloneXErrors.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -304,4 +305,75 @@ TEST_F (RealHostKeyboard, AKeyHeldWhileTheHostClosesTheViewEndsItsNote)
         silentInARow = renderBlock() < 1.0e-6f ? silentInARow + 1 : 0;
 
     EXPECT_EQ (silentInARow, silentBlocks) << "the note still sounds " << blocks << " blocks after the view closed";
+}
+
+TEST_F (RealHostKeyboard, LetterKeysPlayNotesOnlyOnceTheOnScreenKeyboardWasClicked)
+{
+    // A short release, so that a note ends soon after its note-off.
+    auto* release = findParameter (*instance, "Envelope 1 | Release");
+    ASSERT_NE (release, nullptr);
+    release->setValueNotifyingHost (0.3f);
+    renderBlock();
+
+    // From some block on, silence that lasts; the message loop runs between
+    // blocks, as the keyboard's note-off comes through it.
+    const auto dieAway = [this]
+    {
+        int silentInARow = 0;
+        return EditorTest::runUntil ([&]
+        {
+            silentInARow = renderBlock() < 1.0e-6f ? silentInARow + 1 : 0;
+            return silentInARow >= 20;
+        });
+    };
+
+    // "a" is one of the on-screen keyboard's computer keys.
+    struct KeyUpAtTheEnd
+    {
+        ~KeyUpAtTheEnd() { xdotool ("keyup a"); }
+    };
+
+    // A click elsewhere in the window hands the keys on to nobody: held
+    // meanwhile, "a" plays nothing. (Waiting for nothing to happen: a loaded
+    // machine can only make this see less, never fail it wrongly.)
+    const struct { const char* what; std::function<void()> act; } elsewhere[] = {
+        { "a click on the editor's own background", [this] { clickAndWaitForTheKeyboard ({ 2, 530 }); } },
+        { "the glide's Mode box opened and closed",
+          [this]
+          {
+              // The box at (12, 402, 104 x 20) in the editor; its list closes
+              // with Escape.
+              clickAndWaitForTheKeyboard ({ 64, 412 });
+              ASSERT_TRUE (EditorTest::runUntil ([] { return popupWindows().size() == 1; })) << "the list never opened";
+              xdotool ("key Escape");
+              ASSERT_TRUE (EditorTest::runUntil ([] { return popupWindows().empty(); })) << "the list never closed";
+          } },
+    };
+
+    for (auto& e : elsewhere)
+    {
+        SCOPED_TRACE (e.what);
+        e.act();
+
+        xdotool ("keydown a");
+        KeyUpAtTheEnd keyUp;
+        EditorTest::runFor (200);
+
+        float loudest = 0.0f;
+
+        for (int block = 0; block < 10; ++block)
+            loudest = std::max (loudest, renderBlock());
+
+        EXPECT_EQ (loudest, 0.0f) << "the key played a note";
+    }
+
+    // A click on a white key of the keyboard at (8, 448, 1240 x 80), low,
+    // below the black keys: its note ends with the click, and from then on
+    // the keyboard takes "a".
+    click (at (8 + 24 * 10 + 12, 448 + 70));
+    ASSERT_TRUE (dieAway()) << "the clicked key's note never ended";
+
+    xdotool ("keydown a");
+    KeyUpAtTheEnd keyUp;
+    EXPECT_TRUE (EditorTest::runUntil ([this] { return renderBlock() > 0.01f; })) << "the key never played";
 }
