@@ -90,20 +90,12 @@ void MultiModeFilter::reset() noexcept
 }
 
 MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right, int numOutputChannels,
-                                                        const FilterParameters& filter,
-                                                        const VoicingParameters& voicing,
-                                                        juce::SmoothedValue<float>& smoothedCutoffNote,
-                                                        juce::SmoothedValue<float>& smoothedResonance,
-                                                        juce::SmoothedValue<float>& smoothedGain,
-                                                        juce::SmoothedValue<float>& smoothedMix,
-                                                        float* modulationSums,
-                                                        float noteNumber, float pitchBend,
-                                                        double sampleRate) noexcept
+                                                        const RunInputs& in) noexcept
 {
-    auto& cutoffSum    = modulationSums[ModulationDestination::filterCutoff];
-    auto& resonanceSum = modulationSums[ModulationDestination::filterResonance];
-    auto& gainSum      = modulationSums[ModulationDestination::filterGain];
-    auto& mixSum       = modulationSums[ModulationDestination::filterMix];
+    auto& cutoffSum    = in.modulationSums[ModulationDestination::filterCutoff];
+    auto& resonanceSum = in.modulationSums[ModulationDestination::filterResonance];
+    auto& gainSum      = in.modulationSums[ModulationDestination::filterGain];
+    auto& mixSum       = in.modulationSums[ModulationDestination::filterMix];
 
     const float cutoffModulation = cutoffSum;
     const float resonanceModulation = resonanceSum;
@@ -113,25 +105,24 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
 
     StereoSample result { left, right };
 
-    if (! isOn (filter.power))
+    if (! isOn (in.filter.power))
         return result;
 
-    const bool keyfollow = isOn (filter.keyfollow);
-    const float transpose = keyfollow ? voicing.transpose->get() : 0.0f;
-    const int type = filter.type->getIndex();
+    const bool keyfollow = isOn (in.filter.keyfollow);
+    const float transpose = keyfollow ? in.voicing.transpose->get() : 0.0f;
+    const int type = in.filter.type->getIndex();
 
     // Settings held for the whole call: the plan of the last sample holds as
     // long as what it was made from reads the same.
     if (heldPlanValid && keyfollow == heldKeyfollow && type == heldType && bitsOf (transpose) == heldTransposeKey
-        && bitsOf (noteNumber) == heldNoteKey && bitsOf (pitchBend) == heldBendKey
-        && numOutputChannels == heldNumOutputChannels && bitsOf (sampleRate) == heldRateKey)
+        && bitsOf (in.noteNumber) == heldNoteKey && bitsOf (in.pitchBend) == heldBendKey
+        && numOutputChannels == heldNumOutputChannels && bitsOf (in.sampleRate) == heldRateKey)
     {
         return run (heldPlan, result);
     }
 
-    const auto plan = makePlan ({ keyfollow, transpose, type, numOutputChannels, smoothedCutoffNote, smoothedResonance,
-                                  smoothedGain, smoothedMix, cutoffModulation, resonanceModulation, gainModulation,
-                                  mixModulation, noteNumber, pitchBend, sampleRate });
+    const auto plan = makePlan ({ in, keyfollow, transpose, type, numOutputChannels, cutoffModulation,
+                                  resonanceModulation, gainModulation, mixModulation });
 
     if (settingsHeld)
     {
@@ -140,10 +131,10 @@ MultiModeFilter::StereoSample MultiModeFilter::process (float left, float right,
         heldKeyfollow = keyfollow;
         heldType = type;
         heldTransposeKey = bitsOf (transpose);
-        heldNoteKey = bitsOf (noteNumber);
-        heldBendKey = bitsOf (pitchBend);
+        heldNoteKey = bitsOf (in.noteNumber);
+        heldBendKey = bitsOf (in.pitchBend);
         heldNumOutputChannels = numOutputChannels;
-        heldRateKey = bitsOf (sampleRate);
+        heldRateKey = bitsOf (in.sampleRate);
     }
 
    #if defined (__SSE2__)
@@ -162,18 +153,18 @@ MultiModeFilter::Plan MultiModeFilter::makePlan (const PlanInputs& in) noexcept
     Plan plan;
 
     // Settings shared by both channels.
-    const auto mix = (float) juce::jlimit (0.0, 1.0, 0.01 * (double) in.mixModulation + (double) in.smoothedMix.getNextValue());
+    const auto mix = (float) juce::jlimit (0.0, 1.0, 0.01 * (double) in.mixModulation + (double) in.run.smoothedMix.getNextValue());
 
     // The resonance ramps twice as fast as the other settings.
-    const auto resonance = (float) (0.01 * (double) in.resonanceModulation + (double) in.smoothedResonance.getNextValue());
-    in.smoothedResonance.getNextValue();
+    const auto resonance = (float) (0.01 * (double) in.resonanceModulation + (double) in.run.smoothedResonance.getNextValue());
+    in.run.smoothedResonance.getNextValue();
     updateResonance (resonance);
 
     const auto gainDb = (float) juce::jlimit (-24.0, 24.0, 0.24 * (double) in.gainModulation
-                                                            + (double) in.smoothedGain.getNextValue());
+                                                            + (double) in.run.smoothedGain.getNextValue());
     auto cutoff = cutoffOfSettings (in);
     const int numChannels = juce::jmin (in.numOutputChannels, 2);
-    const double sampleRate = in.sampleRate;
+    const double sampleRate = in.run.sampleRate;
 
     // A rate that cannot hold a filter is a caller fault; pass the signal on
     // and keep the sections rather than let a NaN into them.
@@ -206,7 +197,7 @@ forcedinline void MultiModeFilter::updateResonance (float resonance) noexcept
 // The cutoff of the smoothed note and its modulation, with the key follow.
 forcedinline float MultiModeFilter::cutoffOfSettings (const PlanInputs& in) noexcept
 {
-    const float semitones = in.smoothedCutoffNote.getNextValue() - 69.0f + in.cutoffModulation * 1.195894f;
+    const float semitones = in.run.smoothedCutoffNote.getNextValue() - 69.0f + in.cutoffModulation * 1.195894f;
 
     if (! semitonesValid || bitsOf (semitones) != semitonesKey)
     {
@@ -218,7 +209,7 @@ forcedinline float MultiModeFilter::cutoffOfSettings (const PlanInputs& in) noex
     auto cutoff = cutoffOfSemitones;
 
     if (in.keyfollow)
-        cutoff = cutoff * keyFollowFactor (in.pitchBend + in.noteNumber + in.transpose);
+        cutoff = cutoff * keyFollowFactor (in.run.pitchBend + in.run.noteNumber + in.transpose);
 
     return cutoff;
 }
@@ -393,9 +384,7 @@ void MultiModeFilter::processRun (float* left, float* right, int count, int numO
     // read and clear stay zero.
     while (i < count && ! heldPlanValid)
     {
-        const auto out = process (left[i], right[i], numOutputChannels, in.filter, in.voicing, in.smoothedCutoffNote,
-                                  in.smoothedResonance, in.smoothedGain, in.smoothedMix, in.modulationSums,
-                                  in.noteNumber, in.pitchBend, in.sampleRate);
+        const auto out = process (left[i], right[i], numOutputChannels, in);
         left[i] = out.left;
         right[i] = out.right;
         ++i;

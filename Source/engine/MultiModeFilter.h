@@ -94,30 +94,12 @@ public:
     // note start: the sections carry over from note to note on purpose.
     void reset() noexcept;
 
-    // One sample of the filter stage, called once per rendered sample between
-    // the two drive positions, whatever "Filter | Power" says. Pass the to-filter
-    // pair, the number of channels of the output buffer (0: settings only;
-    // 1: only the left value is filtered, the right comes back unchanged), the
+    // What the filter stage reads besides the pair and the channel count: the
     // voice's Filter and Voicing groups, its smoothed "Filter | Cutoff" (as a
-    // note number), "Filter | Resonance", "Filter | Gain" and "Filter | Mix"
-    // (stepped here only while the filter is on, the resonance twice), the
-    // voice's 32 modulation sums (indexed by ModulationDestination; the four
-    // filter sums are read and cleared here on every call, power on or off),
-    // the voice's note number and pitch bend in semitones, and the voice's
-    // sample rate (twice the host rate). With "Filter | Power" off the pair
-    // comes back unchanged and nothing else is touched.
-    StereoSample process (float left, float right, int numOutputChannels,
-                          const FilterParameters& filter,
-                          const VoicingParameters& voicing,
-                          juce::SmoothedValue<float>& smoothedCutoffNote,
-                          juce::SmoothedValue<float>& smoothedResonance,
-                          juce::SmoothedValue<float>& smoothedGain,
-                          juce::SmoothedValue<float>& smoothedMix,
-                          float* modulationSums,
-                          float noteNumber, float pitchBend,
-                          double sampleRate) noexcept;
-
-    // The arguments of process() after the pair and the channel count.
+    // note number), "Filter | Resonance", "Filter | Gain" and "Filter | Mix",
+    // the voice's 32 modulation sums (indexed by ModulationDestination), the
+    // voice's note number and pitch bend in semitones, and the voice's sample
+    // rate (twice the host rate).
     struct RunInputs
     {
         const FilterParameters& filter;
@@ -130,6 +112,16 @@ public:
         float noteNumber, pitchBend;
         double sampleRate;
     };
+
+    // One sample of the filter stage, called once per rendered sample between
+    // the two drive positions, whatever "Filter | Power" says. Pass the to-filter
+    // pair, the number of channels of the output buffer (0: settings only;
+    // 1: only the left value is filtered, the right comes back unchanged) and
+    // the inputs. The smoothed settings are stepped here only while the filter
+    // is on (the resonance twice); the four filter sums are read and cleared
+    // on every call, power on or off. With "Filter | Power" off the pair comes
+    // back unchanged and nothing else is touched.
+    StereoSample process (float left, float right, int numOutputChannels, const RunInputs& inputs) noexcept;
 
     // process() over `count` samples in place (left[i], right[i]), with the
     // same inputs for each. Once the settings are known to hold for the
@@ -161,22 +153,17 @@ private:
         int numChannels = 0;
     };
 
-    // What the plan of a sample is made from: the switches, the smoothed
-    // settings (each stepped once, the resonance twice), their modulation
-    // sums, the played note and the rate.
+    // What the plan of a sample is made from: the run's inputs (the smoothed
+    // settings each stepped once, the resonance twice, the played note and
+    // the rate), the switches and the modulation sums read for the sample.
     struct PlanInputs
     {
+        const RunInputs& run;
         bool keyfollow;
         float transpose;
         int type;
         int numOutputChannels;
-        juce::SmoothedValue<float>& smoothedCutoffNote;
-        juce::SmoothedValue<float>& smoothedResonance;
-        juce::SmoothedValue<float>& smoothedGain;
-        juce::SmoothedValue<float>& smoothedMix;
         float cutoffModulation, resonanceModulation, gainModulation, mixModulation;
-        float noteNumber, pitchBend;
-        double sampleRate;
     };
 
     Plan makePlan (const PlanInputs& in) noexcept;

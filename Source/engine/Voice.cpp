@@ -69,7 +69,11 @@ void Voice::connectToneOscillators()
     juce::AudioParameterFloat* width[3] = { unison.oscillator1Width, unison.oscillator2Width, unison.oscillator3Width };
     juce::AudioParameterFloat* detune[3] = { unison.oscillator1Detune, unison.oscillator2Detune, unison.oscillator3Detune };
     juce::AudioParameterBool* glides[3] = { glideParameters.oscillator1, glideParameters.oscillator2, glideParameters.oscillator3 };
-    juce::AudioParameterBool* routes[3] = { filterParameters.oscillator1, filterParameters.oscillator2, filterParameters.oscillator3 };
+
+    // The glide mode is chosen by its item text; the list never changes, so
+    // the texts' indices stand for them.
+    glideAlwaysIndex = glideParameters.mode->choices.indexOf ("Always");
+    glideLegatoIndex = glideParameters.mode->choices.indexOf ("Legato");
 
     for (int n = 0; n < numToneOscillators; ++n)
     {
@@ -79,7 +83,6 @@ void Voice::connectToneOscillators()
         osc.unisonWidth = width[n];
         osc.unisonDetune = detune[n];
         osc.glide = glides[n];
-        osc.routeToFilter = routes[n];
         osc.transposeSmoother = smoothedTranspose + n;
         osc.phaseSmoother = smoothedPhase + n;
         osc.panSmoother = smoothedPan + n;
@@ -228,16 +231,16 @@ void Voice::startNote (int midiNoteNumber, float velocity, SynthesiserSound* sou
     if (time > 0.0 && time < 0.05)
         time = 0.0;
 
-    const auto mode = glideParameters.mode->getCurrentChoiceName();
+    const int mode = glideParameters.mode->getIndex();
 
-    if (mode == "Always")
+    if (mode == glideAlwaysIndex)
     {
         if (glideArmed)
             glideTime = (float) time;
         else
             glideArmed = true;
     }
-    else if (mode == "Legato")
+    else if (mode == glideLegatoIndex)
     {
         glideTime = numberOfPressedKeys < 2 ? 0.0f : (float) time;
     }
@@ -364,6 +367,13 @@ void Voice::endVoice() noexcept
         std::fill (unisonPhases[n], unisonPhases[n] + unisonVoiceCount (n), 0.0f);
 }
 
+// Envelope `index` back at rest, with no velocity change left to play out.
+forcedinline void Voice::resetEnvelope (int index) noexcept
+{
+    (index == 0 ? envelope1 : envelope2).reset();
+    envelopeVelocityDelta[index] = 0.0f;
+}
+
 void Voice::endSilentNote (int numSamples) noexcept
 {
     // A note started without a usable rate stays silent (see startNote),
@@ -372,8 +382,7 @@ void Voice::endSilentNote (int numSamples) noexcept
     if (numSamples > 0 && isVoiceActive()
         && (envelope1.isReleasing() || envelope1.isIdle() || ! isOn (envelope1Parameters.power)))
     {
-        envelope1.reset();
-        envelopeVelocityDelta[0] = 0.0f;
+        resetEnvelope (0);
         endVoice();
     }
 }
@@ -625,19 +634,13 @@ void Voice::finishPending (RenderCall& call) noexcept
 forcedinline bool Voice::settleEnvelopes() noexcept
 {
     if (envelope1.isReleasing() && envelope1.getLevel() <= releaseEndLevel)
-    {
-        envelope1.reset();
-        envelopeVelocityDelta[0] = 0.0f;
-    }
+        resetEnvelope (0);
 
     if (envelope1.isIdle())
         return false;
 
     if (envelope2.isReleasing() && envelope2.getLevel() <= releaseEndLevel)
-    {
-        envelope2.reset();
-        envelopeVelocityDelta[1] = 0.0f;
-    }
+        resetEnvelope (1);
 
     for (auto& delta : envelopeVelocityDelta)
         if (std::abs (delta) <= releaseEndLevel)

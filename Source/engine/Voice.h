@@ -174,7 +174,6 @@ private:
         juce::AudioParameterFloat* unisonWidth = nullptr;
         juce::AudioParameterFloat* unisonDetune = nullptr;
         juce::AudioParameterBool* glide = nullptr;
-        juce::AudioParameterBool* routeToFilter = nullptr;
 
         int transposeSmoother = 0, phaseSmoother = 0, shapeSmoother = -1, modulationSmoother = -1,
             panSmoother = 0, levelSmoother = 0;
@@ -303,6 +302,7 @@ private:
                          int sampleIndex) const noexcept;
     void finishPending (RenderCall& call) noexcept;
     bool settleEnvelopes() noexcept;   // false once envelope 1 is idle
+    void resetEnvelope (int index) noexcept;
     void wrapOscillatorPhases (const RenderCall& call) noexcept;
     void wrapLfoPhases (const RenderCall& call) noexcept;
     void advanceEnvelopes (float rate) noexcept;
@@ -347,6 +347,13 @@ private:
     Stereo renderNoiseOscillator() noexcept;
     void renderFilter (Stereo& toFilter, int numChannels) noexcept;
     void renderFilterRun (float* left, float* right, int count, int numChannels, double rate) noexcept;
+
+    // What the filter reads besides its pair, for one sample or a run of them.
+    MultiModeFilter::RunInputs filterInputs (double rate) noexcept
+    {
+        return { filterParameters, voicingParameters, smoothed[smoothedFilterCutoff], smoothed[smoothedResonance],
+                 smoothed[smoothedFilterGain], smoothed[smoothedFilterMix], modulationSums, noteNumber, pitchBend, rate };
+    }
 
     void updateUnisonLayout (ToneOscillator& osc, int voices, float spread, float width) noexcept;
     float targetValueOf (int smootherIndex) const noexcept;
@@ -425,11 +432,10 @@ private:
 
     LfoStepMemo lfoStepMemo[2];
 
-    // Switches and times of the envelopes, read once per render call.
+    // Switches of the envelopes, read once per render call.
     struct EnvelopeCallSettings
     {
         bool on = false;
-        float attack = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
     };
 
     EnvelopeCallSettings envelopeCall[2];
@@ -458,11 +464,11 @@ private:
     juce::AudioParameterFloat* smoothedSource[numSmoothedValues] {};
     juce::AudioParameterFloat* depthParameters[numSources][numDestinations] {};
     bool smoothedIsCutoff[numSmoothedValues] {};
-    const ModulationDepths* sourceDepths[numSources] {};
     EnvelopeParameters* envelopeParameters[2] {};
     EnvelopeGenerator* envelopes[2] {};
     LFOParameters* lfoParameters[2] {};
     int lfoZeroToOneIndex[2] { -1, -1 };
+    int glideAlwaysIndex = -1, glideLegatoIndex = -1;
     ToneOscillator tone[numToneOscillators];
 
     // Per render call: the depths and, per source, its non-zero destinations.

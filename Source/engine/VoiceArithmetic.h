@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VoiceMath.h"
+#include "Waveforms.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,9 @@
 namespace VoiceArithmetic
 {
     // Single-precision circle constants; the phases of the voice are floats.
-    inline constexpr float twoPi = 6.2831855f;
+    // 2 pi is the waveforms' own, so that a phase wrapped here is one they
+    // take as a whole cycle.
+    inline constexpr float twoPi = Waveforms::twoPi;
     inline constexpr float inverseTwoPi = 0.15915494f;
     inline constexpr float inverseFourPi = 0.07957747f;
 

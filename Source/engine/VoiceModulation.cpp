@@ -123,15 +123,15 @@ void Voice::planModulationSources() noexcept
             return juce::jlimit (0.0f, 50.0f, (float) ((double) ms->get() * 0.001));
         };
 
-        call.attack = seconds (p.attack);
-        call.decay = seconds (p.decay);
-        call.sustain = juce::jlimit (0.0f, 1.0f, p.sustain->get());
-        call.release = seconds (p.release);
+        const float attack = seconds (p.attack);
+        const float decay = seconds (p.decay);
+        const float sustain = juce::jlimit (0.0f, 1.0f, p.sustain->get());
+        const float release = seconds (p.release);
 
         // The times act from the envelope's next step, the first of which
         // comes after this call's first sample.
         if (call.on)
-            envelopes[i]->setParameters (call.attack, call.decay, call.sustain, call.release);
+            envelopes[i]->setParameters (attack, decay, sustain, release);
         else
             envelopes[i]->reset();
 

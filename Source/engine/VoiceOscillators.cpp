@@ -372,14 +372,7 @@ forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int num
 
         case 2:
             for (int v = 0; v < numVoices; ++v)
-            {
-                float o = (float) ((double) values[v] * syncRatio);
-
-                if (o > 1.0f)
-                    o = std::fmod (o, 1.0f);
-
-                values[v] = o;
-            }
+                values[v] = wrappedPastOne ((float) ((double) values[v] * syncRatio));
             break;
 
         case 3:
@@ -396,14 +389,7 @@ forcedinline Voice::Stereo Voice::renderUnisonVoicesInStagesBody (int n, int num
         const double offset = ((double) modulator * 0.5 + 0.5) * phaseModulationDepth;
 
         for (int v = 0; v < numVoices; ++v)
-        {
-            float o = (float) ((double) values[v] + offset);
-
-            if (o > 1.0f)
-                o = std::fmod (o, 1.0f);
-
-            values[v] = o;
-        }
+            values[v] = wrappedPastOne ((float) ((double) values[v] + offset));
     }
 
     // Waveform.
@@ -474,9 +460,5 @@ forcedinline const float* Voice::glideUnisonIncrements (int n, int numVoices, co
 //==============================================================================
 void Voice::renderFilterRun (float* left, float* right, int count, int numChannels, double rate) noexcept
 {
-    const MultiModeFilter::RunInputs inputs { filterParameters, voicingParameters, smoothed[smoothedFilterCutoff],
-                                              smoothed[smoothedResonance], smoothed[smoothedFilterGain],
-                                              smoothed[smoothedFilterMix], modulationSums, noteNumber, pitchBend,
-                                              rate };
-    multiModeFilter.processRun (left, right, count, numChannels, inputs);
+    multiModeFilter.processRun (left, right, count, numChannels, filterInputs (rate));
 }

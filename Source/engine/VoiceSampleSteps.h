@@ -31,14 +31,9 @@ namespace VoiceSums
         }
     }
 
-    // The baseline version stays inline in the sources' loop; the AVX2 one
-    // (VoiceModulation.cpp) is a call, since only a function compiled for
-    // AVX2 may hold its code.
-    inline void addIntoAllSumsBaseline (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept
-    {
-        addIntoAllSums (sums, row, masks, value);
-    }
-
+    // addIntoAllSums compiled for AVX2 (VoiceModulation.cpp). The baseline
+    // version stays inline in the sources' loop; this one is a call, since
+    // only a function compiled for AVX2 may hold its code.
     void addIntoAllSumsAvx2 (float* sums, const float* row, const std::uint32_t* masks, float value) noexcept;
 }
 
@@ -53,7 +48,7 @@ inline void Voice::addSource (int source, float value) noexcept
         if (VectorPath::useAvx2())
             VoiceSums::addIntoAllSumsAvx2 (modulationSums, row, activeMasks[source], value);
         else
-            VoiceSums::addIntoAllSumsBaseline (modulationSums, row, activeMasks[source], value);
+            VoiceSums::addIntoAllSums (modulationSums, row, activeMasks[source], value);
 
         return;
     }
@@ -175,9 +170,6 @@ forcedinline void Voice::renderOscillators (Stereo* outputs) noexcept
 
 forcedinline void Voice::renderFilter (Stereo& toFilter, int numChannels) noexcept
 {
-    const auto out = multiModeFilter.process (toFilter.left, toFilter.right, numChannels, filterParameters, voicingParameters,
-                                     smoothed[smoothedFilterCutoff], smoothed[smoothedResonance],
-                                     smoothed[smoothedFilterGain], smoothed[smoothedFilterMix],
-                                     modulationSums, noteNumber, pitchBend, getSampleRate());
+    const auto out = multiModeFilter.process (toFilter.left, toFilter.right, numChannels, filterInputs (getSampleRate()));
     toFilter = { out.left, out.right };
 }

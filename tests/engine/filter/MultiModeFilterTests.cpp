@@ -38,6 +38,12 @@ namespace
             gainDb = constantSmoothed (gainValue);
         }
 
+        // What the filter reads besides the pair, as the fixture holds it now.
+        MultiModeFilter::RunInputs inputs()
+        {
+            return { p.filter, p.voicing, cutoffNote, resonance, gainDb, mix, sums, noteNumber, pitchBend, rate };
+        }
+
         MultiModeFilter::StereoSample step (float left, float right, int channels = 2)
         {
             return step (filter, left, right, channels);
@@ -49,8 +55,7 @@ namespace
             sums[ModulationDestination::filterResonance] += resonanceSum;
             sums[ModulationDestination::filterGain] += gainSum;
             sums[ModulationDestination::filterMix] += mixSum;
-            return f.process (left, right, channels, p.filter, p.voicing, cutoffNote, resonance, gainDb, mix,
-                              sums, noteNumber, pitchBend, rate);
+            return f.process (left, right, channels, inputs());
         }
 
         // Gain of the filter (left channel) for a steady sine of the given frequency.
@@ -460,8 +465,7 @@ TEST_F (MultiModeFilterTest, NoChannelStillStepsTheSettingsButFiltersNothing)
     mix.setTargetValue (1.0f);
     sums[ModulationDestination::filterGain] = 5.0f;
 
-    const auto out = filter.process (0.3f, 0.4f, 0, p.filter, p.voicing, cutoffNote, resonance, gainDb, mix,
-                                     sums, noteNumber, pitchBend, rate);
+    const auto out = filter.process (0.3f, 0.4f, 0, inputs());
     EXPECT_EQ (out.left, 0.3f);
     EXPECT_EQ (out.right, 0.4f);
     EXPECT_NEAR (mix.getCurrentValue(), 0.1f, 1e-6f);
@@ -499,8 +503,7 @@ TEST_F (MultiModeFilterTest, PowerOffPassesTheSignalAndOnlyClearsTheSums)
         for (int d = 0; d < ModulationDestination::count; ++d)
             sums[d] = 3.0f;
 
-        const auto out = filter.process (0.7f, -0.2f, 2, p.filter, p.voicing, cutoffNote, resonance, gainDb, mix,
-                                         sums, noteNumber, pitchBend, rate);
+        const auto out = filter.process (0.7f, -0.2f, 2, inputs());
         ASSERT_EQ (out.left, 0.7f);
         ASSERT_EQ (out.right, -0.2f);
 
@@ -657,13 +660,12 @@ TEST_F (MultiModeFilterTest, StereoAndRunsGiveTheSamplesOfOneChannelAtATime)
 
         runs.beginCall (true);
         std::vector<float> runLeft (left), runRight (right);
-        const MultiModeFilter::RunInputs inputs { p.filter, p.voicing, cutoffNote, resonance, gainDb, mix, sums,
-                                                  noteNumber, pitchBend, rate };
+        const auto runInputs = inputs();
 
         for (size_t start = 0; start < left.size(); start += 32)
         {
             const int count = (int) std::min<size_t> (32, left.size() - start);
-            runs.processRun (runLeft.data() + start, runRight.data() + start, count, 2, inputs);
+            runs.processRun (runLeft.data() + start, runRight.data() + start, count, 2, runInputs);
         }
 
         for (size_t i = 0; i < left.size(); ++i)
