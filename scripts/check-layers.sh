@@ -18,8 +18,9 @@ allowed_upward="Source/processor/PluginProcessor.cpp Source/editor/PluginEditor.
 files="$(find Source -type f \( -name '*.h' -o -name '*.cpp' \) | sort)"
 
 # Every include of ours as "including-file included-file", the included file
-# found by its name (the include paths are the layer folders).
-edges="$(grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files \
+# found by its name (the include paths are the layer folders). A tree without
+# a quoted include has no edges, which is no error.
+edges="$({ grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files || [ $? -eq 1 ]; } \
     | awk -v files="$files" '
         BEGIN { n = split (files, list, "\n"); for (i = 1; i <= n; ++i) { name = list[i]; sub (/.*\//, "", name); path[name] = list[i] } }
         {
@@ -52,8 +53,9 @@ if [ -n "$offences" ]; then
     status=1
 fi
 
-# tsort reports a loop in the include graph of the headers.
-if ! loops="$(echo "$edges" | grep '\.h$' | tsort 2>&1 > /dev/null)"; then
+# tsort reports a loop in the include graph of the headers. No header edge
+# at all is no loop: grep's "nothing found" must not fail the pipeline.
+if ! loops="$(echo "$edges" | { grep '\.h$' || [ $? -eq 1 ]; } | tsort 2>&1 > /dev/null)"; then
     echo "includes in a circle:"
     echo "$loops"
     status=1

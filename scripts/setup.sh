@@ -3,9 +3,9 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev
-          libasound2-dev libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+          libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
           libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
-          xvfb xauth fonts-liberation xdotool x11-apps
+          xvfb xauth fonts-liberation xdotool
           libasan8 libubsan1 libtsan2)
 
 missing=()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ScreenState.h"
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace EditorTest
 {
@@ -74,6 +77,18 @@ namespace EditorTest
         editor.reset();
     }
 
+    // Every parameter's normalised value, in the processor's order: equal
+    // before and after an action when the action changed none of them.
+    inline std::vector<float> parameterValues (juce::AudioProcessor& processor)
+    {
+        std::vector<float> values;
+
+        for (auto* p : processor.getParameters())
+            values.push_back (p->getValue());
+
+        return values;
+    }
+
     // Runs the message loop for a while, for tests that check that nothing
     // happens (a loaded machine can only make such a check see less).
     inline void runFor (int ms)
@@ -125,7 +140,7 @@ namespace EditorTest
 
         // What the window paints next, within the time given; empty if it
         // paints nothing by then.
-        juce::RectangleList<int> nextPaint (int timeoutMs = 10000)
+        juce::RectangleList<int> nextPaint (int timeoutMs = generousWaitMs)
         {
             painted.clear();
             runUntil ([this] { return ! painted.isEmpty(); }, timeoutMs);
@@ -137,7 +152,7 @@ namespace EditorTest
         // earlier are painted before the marker or with it, so an empty
         // result means nothing else was waiting to be painted. The marker
         // pixel itself counts as painted if the window never painted it.
-        juce::RectangleList<int> paintsUpToMarker (int timeoutMs = 10000)
+        juce::RectangleList<int> paintsUpToMarker (int timeoutMs = generousWaitMs)
         {
             const juce::Rectangle<int> marker (0, 0, 1, 1);
             painted.clear();
@@ -158,16 +173,25 @@ namespace EditorTest
         // three rounds in a row that come back alone, or for thirty such
         // rounds. Each round first calls beforeRound, if given. Returns what
         // the last round that was not alone painted, or nothing once quiet.
+        // A window that never gets quiet is given up on after 300 rounds or
+        // the generous bound in all, whichever comes first, so that a failing
+        // test still ends well within ctest's time-out.
         juce::RectangleList<int> settle (std::function<void()> beforeRound = {})
         {
             juce::RectangleList<int> lastPainted;
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) generousWaitMs;
 
             for (int round = 0, alone = 0; round < 300; ++round)
             {
+                const auto now = juce::Time::getMillisecondCounter();
+
+                if (now >= end)
+                    break;
+
                 if (beforeRound)
                     beforeRound();
 
-                const auto others = paintsUpToMarker();
+                const auto others = paintsUpToMarker ((int) (end - now));
 
                 if (! others.isEmpty())
                     lastPainted = others;
@@ -179,6 +203,34 @@ namespace EditorTest
             }
 
             return lastPainted;
+        }
+
+        // What a window just opened showed: its first paint, and what it
+        // still painted when settle gave up (empty once it is quiet).
+        struct Shown
+        {
+            juce::RectangleList<int> firstPaint, stillPainting;
+        };
+
+        // Puts the window (with the probe already over it) at the top left of
+        // the screen, moves the pointer away from it, which would otherwise
+        // hover and repaint what lies under it, waits for its first paint and
+        // then settles it (beforeRound as for settle). Without a first paint
+        // there is nothing to settle.
+        Shown showAndSettle (juce::Component& window, std::function<void()> beforeRound = {})
+        {
+            window.setTopLeftPosition (0, 0);
+            window.addToDesktop (0);
+            window.setVisible (true);
+            juce::Desktop::setMousePosition ({ 1900, 1060 });
+
+            Shown shown;
+            shown.firstPaint = nextPaint();
+
+            if (! shown.firstPaint.isEmpty())
+                shown.stillPainting = settle (std::move (beforeRound));
+
+            return shown;
         }
 
         void paint (juce::Graphics& g) override

@@ -5,19 +5,15 @@
 #include "../panels/PanelTestSupport.h"
 
 #include <functional>
-#include <memory>
 
 namespace
 {
     // The editor in a window at the top left of the screen with a paint
     // probe over all of it, the pointer away from it, and everything it had
     // to paint painted.
-    struct QuietEditor : public ::testing::Test
+    struct QuietEditor : public PanelTest::EditorFixture
     {
         EditorTest::ScreenLock screenLock;
-        VelmoraAudioProcessor processor;
-        std::unique_ptr<VelmoraAudioProcessorEditor> editor {
-            dynamic_cast<VelmoraAudioProcessorEditor*> (processor.createEditorIfNeeded()) };
         EditorTest::PaintProbe probe;
 
         void SetUp() override
@@ -25,14 +21,11 @@ namespace
             SKIP_WITHOUT_DISPLAY();
             VelmoraAudioProcessor::resetHostTempo();
             probe.cover (*editor);
-            editor->setTopLeftPosition (0, 0);
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            juce::Desktop::setMousePosition ({ 1900, 1060 });
 
-            ASSERT_FALSE (probe.nextPaint().isEmpty()) << "the window never painted";
-            const auto stillPainting = probe.settle ([this] { tickEveryPanel (1); });
-            ASSERT_TRUE (stillPainting.isEmpty()) << "the window kept painting " << EditorTest::describe (stillPainting);
+            const auto opened = probe.showAndSettle (*editor, [this] { tickEveryPanel (1); });
+            ASSERT_FALSE (opened.firstPaint.isEmpty()) << "the window never painted";
+            ASSERT_TRUE (opened.stillPainting.isEmpty())
+                << "the window kept painting " << EditorTest::describe (opened.stillPainting);
         }
 
         void TearDown() override
@@ -41,14 +34,8 @@ namespace
                 editor->removeFromDesktop();
 
             editor->removeChildComponent (&probe);
-            EditorTest::closeEditor (editor);
+            EditorFixture::TearDown();
             VelmoraAudioProcessor::resetHostTempo();
-        }
-
-        template <typename Panel>
-        Panel& panel (EditorLayout::Slot slot)
-        {
-            return dynamic_cast<Panel&> (*editor->getChildInSlot (slot));
         }
 
         void tickEveryPanel (int ticks) { PanelTest::tickEveryPanel (*editor, ticks); }

@@ -5,14 +5,10 @@
 #include "HostSupport.h"
 #include "StandaloneXErrors.h"
 
-#include <cstdlib>
-
 // The host opens the plug-in's view in a window of its own, as a DAW does.
 TEST (RealHostEditor, OpensAt1456By536AndClosesCleanly)
 {
-    const auto* display = std::getenv ("DISPLAY");
-    if (display == nullptr || *display == 0)
-        GTEST_SKIP() << "needs a display (the test command runs under xvfb-run)";
+    SKIP_WITHOUT_DISPLAY();
 
     // Its window takes the keyboard focus, which the editor tests' tooltips need.
     EditorTest::ScreenLock screen;

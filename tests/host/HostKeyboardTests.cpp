@@ -87,16 +87,6 @@ namespace
             expectOneGesture (*log, parameter);
         }
 
-        std::vector<float> parameterValues() const
-        {
-            std::vector<float> values;
-
-            for (auto* p : instance->getParameters())
-                values.push_back (p->getValue());
-
-            return values;
-        }
-
         // Each key, pressed on its own, changes no parameter and opens nothing:
         // Return, Space, Escape, and an arrow key, which would nudge a slider
         // or a combo box that held the focus. (Waiting for nothing to happen:
@@ -107,13 +97,13 @@ namespace
             {
                 SCOPED_TRACE (key);
                 log->events.clear();
-                const auto before = parameterValues();
+                const auto before = EditorTest::parameterValues (*instance);
 
                 xdotool (juce::String ("key ") + key);
                 EditorTest::runFor (200);
 
                 EXPECT_TRUE (log->events.empty()) << log->describe();
-                EXPECT_EQ (parameterValues(), before);
+                EXPECT_EQ (EditorTest::parameterValues (*instance), before);
                 EXPECT_TRUE (popupWindows().empty()) << "a pop-up opened";
             }
         }
@@ -134,8 +124,6 @@ namespace
         { "aftertouch", EditorLayout::aftertouch },    { "controller 1", EditorLayout::controller1 },
         { "controller 2", EditorLayout::controller2 }, { "information", EditorLayout::information },
     };
-
-    constexpr juce::uint32 stripBackground = 0xff292929;
 }
 
 TEST_F (RealHostKeyboard, ReturnSpaceAndEscapeAfterAClickOrADragChangeNothing)
@@ -169,7 +157,8 @@ TEST_F (RealHostKeyboard, ReturnSpaceAndEscapeAfterAClickOrADragChangeNothing)
                            click (at (rightArrow.x, rightArrow.y));
                            ASSERT_TRUE (EditorTest::runUntil ([&]
                            {
-                               return pixelAt (at (rightArrow.x, rightArrow.y)) == juce::Colour (stripBackground);
+                               return pixelAt (at (rightArrow.x, rightArrow.y))
+                                   == juce::Colour (EditorLayout::backgroundColour);
                            })) << "the page never switched";
                        },
                        [this] { dragAndExpectOneGesture ({ 812, 412 }, { 812, 444 }, "Unison | Oscillator 4 Width"); } });

@@ -1,5 +1,6 @@
 #include "HostScreen.h"
 
+#include "EditorLayout.h"
 #include "EditorTestSupport.h"
 #include "ScreenState.h"
 
@@ -8,17 +9,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 namespace
 {
-    // The test's own connection for reading the screen, apart from the ones
-    // JUCE keeps on either side.
-    Display* screenDisplay() { return ScreenState::connection(); }
-
     // A point of the editor that only the editor's own background paints: the
     // left end of the strip below the panels, beside the keyboard.
     const juce::Point<int> editorBackgroundPoint { 2, 530 };
-    constexpr juce::uint32 editorBackground = 0xff292929;
 }
 
 bool HostScreen::hasTool (const char* name)
@@ -35,7 +32,7 @@ void HostScreen::moveTo (juce::Point<int> at)
 {
     // xdotool waits for the pointer to move, which takes its time-out when
     // the pointer is there already.
-    if (auto* display = screenDisplay())
+    if (auto* display = ScreenState::connection())
     {
         ::Window root = 0, child = 0;
         int x = 0, y = 0, windowX = 0, windowY = 0;
@@ -70,7 +67,7 @@ void HostScreen::drag (juce::Point<int> from, juce::Point<int> to)
 
 juce::Colour HostScreen::pixelAt (juce::Point<int> at)
 {
-    auto* display = screenDisplay();
+    auto* display = ScreenState::connection();
 
     if (display == nullptr)
         return {};
@@ -101,7 +98,7 @@ juce::Colour HostScreen::pixelAt (juce::Point<int> at)
 std::vector<juce::Rectangle<int>> HostScreen::popupWindows()
 {
     std::vector<juce::Rectangle<int>> found;
-    auto* display = screenDisplay();
+    auto* display = ScreenState::connection();
 
     if (display == nullptr)
         return found;
@@ -129,7 +126,7 @@ std::vector<juce::Rectangle<int>> HostScreen::popupWindows()
 
 juce::Rectangle<int> HostScreen::keyboardFocusArea()
 {
-    auto* display = screenDisplay();
+    auto* display = ScreenState::connection();
 
     if (display == nullptr)
         return {};
@@ -158,7 +155,8 @@ bool HostScreen::showInWindow (juce::DocumentWindow& window, juce::AudioProcesso
     return EditorTest::runUntil ([&]
     {
         return editor.isShowing()
-            && pixelAt (editor.getScreenPosition() + editorBackgroundPoint) == juce::Colour (editorBackground);
+            && pixelAt (editor.getScreenPosition() + editorBackgroundPoint)
+                   == juce::Colour (EditorLayout::backgroundColour);
     });
 }
 

@@ -14,18 +14,7 @@ namespace
 {
     using PanelTest::textBoxOf;
 
-    struct KeyboardFocus : public PanelTest::EditorFixture
-    {
-        std::vector<float> parameterValues()
-        {
-            std::vector<float> values;
-
-            for (auto* p : processor.getParameters())
-                values.push_back (p->getValue());
-
-            return values;
-        }
-    };
+    struct KeyboardFocus : public PanelTest::EditorFixture {};
 
     juce::String describe (juce::Component& c)
     {
@@ -144,18 +133,18 @@ TEST_F (KeyboardFocus, TextTypedIntoAWidgetThatTheTimerHidesIsDroppedAndTheNextK
 
         c.hide();
         PanelTest::ParameterLog log (processor);
-        const auto before = parameterValues();
+        const auto before = EditorTest::parameterValues (processor);
         c.panel.timerCallback();
 
         EXPECT_FALSE (c.box->isBeingEdited());
         EXPECT_TRUE (log.events.empty()) << log.describe();
-        EXPECT_EQ (parameterValues(), before);
+        EXPECT_EQ (EditorTest::parameterValues (processor), before);
 
         // Return and Space, as the window hands keys to whatever holds the focus.
         for (auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
             c.panel.getPeer()->handleKeyPress (juce::KeyPress (key));
 
         EXPECT_TRUE (log.events.empty()) << log.describe();
-        EXPECT_EQ (parameterValues(), before);
+        EXPECT_EQ (EditorTest::parameterValues (processor), before);
     }
 }

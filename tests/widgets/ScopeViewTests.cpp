@@ -217,14 +217,11 @@ TEST (ScopeViewOnScreen, RepaintsOnlyWhenATraceArrives)
     window.addAndMakeVisible (view);
     view.setBounds (10, 10, viewWidth, viewHeight);
     probe.cover (window);
-    window.setTopLeftPosition (0, 0);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    juce::Desktop::setMousePosition ({ 1900, 1060 });
 
-    ASSERT_FALSE (probe.nextPaint().isEmpty()) << "the window never painted";
-    const auto stillPainting = probe.settle();
-    ASSERT_TRUE (stillPainting.isEmpty()) << "the window kept painting " << EditorTest::describe (stillPainting);
+    const auto opened = probe.showAndSettle (window);
+    ASSERT_FALSE (opened.firstPaint.isEmpty()) << "the window never painted";
+    ASSERT_TRUE (opened.stillPainting.isEmpty())
+        << "the window kept painting " << EditorTest::describe (opened.stillPainting);
 
     for (int round = 0; round < 3; ++round)
     {
