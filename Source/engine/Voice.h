@@ -200,9 +200,13 @@ private:
         int layoutVoices = -1;
         float layoutSpread = 0.0f, layoutWidth = 0.0f;
         int layoutGeneration = 0;   // counts the rebuilds
-        float detune[maxUnisonEntries] {};
-        float gainL[maxUnisonEntries] {};
-        float gainR[maxUnisonEntries] {};
+
+        // The unison arrays are worked eight floats at a time: aligned to
+        // 32 bytes, they stay so in every oscillator, whatever the members
+        // before them add up to.
+        alignas (32) float detune[maxUnisonEntries] {};
+        alignas (32) float gainL[maxUnisonEntries] {};
+        alignas (32) float gainR[maxUnisonEntries] {};
 
         // The unison target increments of the last sample (from entry 1 on;
         // entry 0 is free for the target carried over from the sample
@@ -212,7 +216,7 @@ private:
         bool targetsValid = false;
         int targetsVoices = 0, targetsLayout = 0;
         std::uint32_t transposeKey = 0, bendKey = 0, voicingTransposeKey = 0, incrementKey = 0;
-        float targets[maxUnisonEntries + 1] {};
+        alignas (32) float targets[maxUnisonEntries + 1] {};
     };
 
     struct Stereo
